@@ -336,10 +336,9 @@ void TKalkulationsDruck::ZahnkreuzeBauen()
             Z.ZahnkreuzPlanungEintragen();
         });
     };
-    auto EbeneSetzen = [&](int Wert) {
-        Bearbeiten(Buchung);
-        Buchung.FieldByName(S("PlanungNr")).SetAsInteger(Wert);
-    };
+    // Each level keeps its own values: the booking's kind of work, cost
+    // bearers and switches are not carried over into level 1's record.
+    auto EbeneSetzen = [&Z](int Wert) { Z.EbeneMitZusatzSetzen(Wert); };
     if (Ebene != 1) {
         EbeneSetzen(1);
         Bauen();

@@ -555,6 +555,11 @@ void TPlanSitzung::ErsteAktivierung()
         }
     }
     if (SvpImportPending) {
+        // An order read into a new plan before the screen opened: nothing of
+        // it is stored yet, so the plan is compared with an empty one and the
+        // end asks.
+        if (UebergabeAktiv && !frmMain->BelegVorhanden)
+            GespeicherterStand.Merken(TPlanPuffer{});
         try {
             SvpImportPending = false;
             SummenBerechnen();

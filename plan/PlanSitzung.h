@@ -544,6 +544,9 @@ public:
     // Puts the booking back on Ebene after a print or send run built the
     // cross, with the cross's remembered level as it was before the run.
     void ZahnkreuzEbeneZurueck(int Ebene, int VorZahnkreuz);
+    // Moves the booking to another level as the cross does: the level left
+    // keeps its values in its supplement record, the level entered brings its own.
+    void EbeneMitZusatzSetzen(int Ebene);
     // The tooth of the planning cell entered last (1, -1 a jaw, 0 none).
     int ZahnkreuzZahn = 0;
     bool ZahnkreuzKieferGesetzt = false;

@@ -394,6 +394,11 @@ void TPlanSitzung::ImgZSClick()
     ++Anzeige.Zahnkreuz.ImgZsStand;
 }
 
+void TPlanSitzung::EbeneMitZusatzSetzen(int Ebene)
+{
+    EbeneMitZusatzWechseln(*this, Ebene);
+}
+
 void TPlanSitzung::ZahnkreuzEbeneZurueck(int Ebene, int VorZahnkreuz)
 {
     PlanungNrVorZahnkreuz = VorZahnkreuz;

@@ -20,6 +20,7 @@
 #include <QDate>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <QAction>
 #include <QTemporaryDir>
 
@@ -107,6 +108,20 @@ protected:
     std::unique_ptr<EchteSitzung> S;
     const int Jahr = 2026;
 
+    // A program folder of the test's own, where a station notes its working
+    // copy for the next start; the old one comes back after the test.
+    QTemporaryDir Programm;
+    std::optional<QString> ProgrammVorher;
+    bool EigenerProgrammOrdner()
+    {
+        if (!Programm.isValid())
+            return false;
+        ProgrammVorher = Settings.ProgramPath;
+        Settings.ProgramPath = Programm.path();
+        Settings.DatenPfad = DataDir();
+        return true;
+    }
+
     void SetUp() override
     {
         PlanSessionTest::SetUp();
@@ -127,6 +142,8 @@ protected:
     }
     void TearDown() override
     {
+        if (ProgrammVorher)
+            Settings.ProgramPath = *ProgrammVorher;
         S.reset();
         SetClockForTests(0);
         PlanSessionTest::TearDown();
@@ -720,14 +737,7 @@ QUORBEL_CHILD_ENTRY(VoucherShownElsewhere)
 // this station died between its note and its commit).
 TEST_F(VoucherTest, TheNextStartDiscardsOnlyTheUnsavedNewPlanThisStationLeft)
 {
-    QTemporaryDir Programm;
-    ASSERT_TRUE(Programm.isValid());
-    struct Zurueck {
-        QString Pfad;
-        ~Zurueck() { Settings.ProgramPath = Pfad; }
-    } PfadZurueck{Settings.ProgramPath};
-    Settings.ProgramPath = Programm.path();
-    Settings.DatenPfad = DataDir();
+    ASSERT_TRUE(EigenerProgrammOrdner());
 
     enum TFall { NieGespeichert, MitSpeichGespeichert, AnderswoGezeigt };
     const std::pair<const char*, TFall> Faelle[] = {{"nie gespeichert", NieGespeichert},
@@ -870,14 +880,7 @@ QUORBEL_CHILD_ENTRY(StationMitPlan)
 // corrections used to stay, as the rows are the voucher's, not the copy's.
 TEST_F(VoucherTest, AKilledStationsAllowanceCorrectionsGoWithItsCopyAtTheNextStart)
 {
-    QTemporaryDir Programm;
-    ASSERT_TRUE(Programm.isValid());
-    struct Zurueck {
-        QString Pfad;
-        ~Zurueck() { Settings.ProgramPath = Pfad; }
-    } PfadZurueck{Settings.ProgramPath};
-    Settings.ProgramPath = Programm.path();
-    Settings.DatenPfad = DataDir();
+    ASSERT_TRUE(EigenerProgrammOrdner());
     for (const char* Fall : {"geoeffnet", "speichern"}) {
         SCOPED_TRACE(Fall);
         for (const char* T : {"BELEG.DB", "BELEG2.DB", "BUCHUNG.DB", "GZSRVPOS.DB", "GZSPlanung.db"})
@@ -962,14 +965,7 @@ QStringList BuchungenDesBelegs(int Referenz)
 // read by nobody.
 TEST_F(VoucherTest, APlanDeletedAfterItsStationWasKilledLeavesNothingForTheNextStartToBringBack)
 {
-    QTemporaryDir Programm;
-    ASSERT_TRUE(Programm.isValid());
-    struct Zurueck {
-        QString Pfad;
-        ~Zurueck() { Settings.ProgramPath = Pfad; }
-    } PfadZurueck{Settings.ProgramPath};
-    Settings.ProgramPath = Programm.path();
-    Settings.DatenPfad = DataDir();
+    ASSERT_TRUE(EigenerProgrammOrdner());
     const QString Gesperrt = QStringLiteral("Diese Planung ist bereits durch einen anderen Benutzer gesperrt !");
 
     enum TZeile { GespeicherteBuchung, Arbeitskopie };

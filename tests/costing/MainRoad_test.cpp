@@ -32,6 +32,7 @@
 #include "lib/kalvorutil/data/QVPrintServer.h"
 #include "patients/TdlgPatientDaten.h"
 #include "patients/TdlgPatientSuchen.h"
+#include "tests/programsupport/PatientUebernehmen.h"
 #include "platform/reports/PdfFilePrinter.h"
 #include "tests/support/ToolRun.h"
 
@@ -947,12 +948,7 @@ TEST_F(MainRoadNoPrinterTest, APatientFromTheListACrownTheSumsAndTheHkpAsPdfWith
     Bediener B;
     // The patient sheet, its number button's pick list, "Maier" typed and
     // chosen, and the sheet's OK.
-    B.Bei<TdlgPatientDaten>([](TdlgPatientDaten& D) { QTest::mouseClick(D.edNummer->Button(), Qt::LeftButton); });
-    B.Bei<TdlgPatientSuchen>([](TdlgPatientSuchen& D) {
-        QTest::keyClicks(D.SearchED, QStringLiteral("Maier"));
-        QTest::mouseClick(D.OKBtn, Qt::LeftButton);
-    });
-    B.Bei<TdlgPatientDaten>([](TdlgPatientDaten& D) { QTest::mouseClick(D.BitBtn3, Qt::LeftButton); });
+    PatientUebernehmen(B, QStringLiteral("Maier"));
     // The sums' practice positions: OK.
     B.Bei<TfrmZaPos>([](TfrmZaPos& D) { QTest::mouseClick(D.btnOK, Qt::LeftButton); });
     // "Drucken": the HKP forms, the HKP box, OK, and the PDF-file printer.

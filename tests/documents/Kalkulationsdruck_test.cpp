@@ -344,7 +344,7 @@ TEST_F(KalkulationsdruckTest, ACrossThatFailsForThePracticeCalculationLeavesTheL
     EXPECT_THROW(Z->PraxisKalkulationDrucken(1), std::runtime_error);
     EXPECT_TRUE(Auftraege.empty());
     EXPECT_EQ(Z->AktuelleEbene(), 2);
-    EXPECT_FALSE(Z->PlanUngespeichert());
+    EXPECT_FALSE(Z->PlanUngespeichert()) << Z->PlanUnterschiede().join(QLatin1Char('\n')).toStdString();
 }
 
 // Both calculations read the voucher's head and VAT rate from the file: a

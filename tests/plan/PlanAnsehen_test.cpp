@@ -34,6 +34,7 @@
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "patients/TdlgPatientDaten.h"
 #include "patients/TdlgPatientSuchen.h"
+#include "tests/programsupport/PatientUebernehmen.h"
 #include "patients/TfrmVerbindung.h"
 #include "plan/PlanDialoge.h"
 #include "plan/PlanSitzung.h"
@@ -77,6 +78,8 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
+
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -1396,11 +1399,10 @@ TEST_F(PlanAnsehenTest, OnlyLookingAtAPlanAsksNothingWhenItEndsOrMovesOn)
             C.Weiter(F);
             EXPECT_EQ(MsgTexts().mid(Vorher), QStringList()) << MsgTexts().join(S("|")).toStdString();
             // Whatever the case left open ends unasked: the answer is not the point.
-            const auto Einwand = TestResponder().OnUnexpected;
-            TestResponder().OnUnexpected = [](const QString&) {};
-            if (F.isVisible())
-                F.btnCancel->click();
-            TestResponder().OnUnexpected = Einwand;
+            WhateverIsAsked([&] {
+                if (F.isVisible())
+                    F.btnCancel->click();
+            });
             H->PlanResult = F.result();
         };
         H->ZeigeGZS();
@@ -1524,10 +1526,7 @@ TEST_F(PlanAnsehenTest, TheHelpOfTheCostInquiryAndTheOrderNamesOnlyButtonsTheirW
             EXPECT_TRUE(Gewaehlt);
             Fenster.push_back(G);
         }
-        const auto Einwand = TestResponder().OnUnexpected;
-        TestResponder().OnUnexpected = [](const QString&) {};
-        F.btnCancel->click();
-        TestResponder().OnUnexpected = Einwand;
+        WhateverIsAsked([&] { F.btnCancel->click(); });
         H->PlanResult = F.result();
     };
     H->ZeigeGZS();
@@ -1789,11 +1788,10 @@ TEST_F(PlanArbeitskopieTest, AfterASaveNoDropsWhatCameAfterItAndYesStoresIt)
             // Level and page stay as they were.
             EXPECT_EQ(F.Sitzung->AktuelleEbene(), 2);
             C.Weiter(F);
-            const auto Einwand = TestResponder().OnUnexpected;
-            TestResponder().OnUnexpected = [](const QString&) {};
-            if (F.isVisible())
-                F.btnCancel->click();
-            TestResponder().OnUnexpected = Einwand;
+            WhateverIsAsked([&] {
+                if (F.isVisible())
+                    F.btnCancel->click();
+            });
             H->PlanResult = F.result();
         };
         H->ZeigeGZS();
@@ -2107,10 +2105,7 @@ TEST_F(PlanArbeitskopieTest, AHandOverOnAnUnchangedPlanLeavesNoCopyAndNoEmptyPla
                 EXPECT_TRUE(B.FindKey({Gezeigt}));
             }
             // The hand-over's own plan is dropped at the end, whatever is asked.
-            const auto Einwand = TestResponder().OnUnexpected;
-            TestResponder().OnUnexpected = [](const QString&) {};
-            F.btnCancel->click();
-            TestResponder().OnUnexpected = Einwand;
+            WhateverIsAsked([&] { F.btnCancel->click(); });
             H->PlanResult = mrCancel;
         };
         H->ZeigeGZS();
@@ -2411,6 +2406,21 @@ protected:
         };
         H->ZeigeGZS();
     }
+    void AenderungenPruefen(const std::set<std::string>& Namen);
+    // After the answer: every question was asked, "Nein" left the stored plan
+    // and its files as they were, "Ja" stored, and the plan is listed once.
+    void AntwortPruefen(const char* Antwort)
+    {
+        EXPECT_EQ(TestResponder().Remaining().join(S("|")).toStdString(), "") << "not asked";
+        const QStringList Nachher = GespeicherterPlanMitDateien(Referenz);
+        if (QString::fromLatin1(Antwort) == S("No"))
+            EXPECT_EQ(Nachher.join(S("\n")).toStdString(), Vorher.join(S("\n")).toStdString());
+        else
+            EXPECT_NE(Nachher, Vorher);
+        EXPECT_EQ(BuchungenDesBelegs(Referenz), 1);
+        H->tblBelege.Cancel();
+        TestResponder().Reset();
+    }
     int Referenz = 0;
     QStringList Vorher;
 };
@@ -2422,7 +2432,8 @@ protected:
 // and at a received order where the change is left that way. The picture,
 // its description, the patient and the material used to end without a
 // question and were dropped; so were the notes.
-TEST_F(PlanAenderungTest, EveryChangeAsksAtTheEndNoKeepsTheStoredPlanAndYesStoresIt)
+// The rows named run; the table is split over several tests so each stays short.
+void PlanAenderungTest::AenderungenPruefen(const std::set<std::string>& Namen)
 {
     int Typisch = 0;
     struct Fall {
@@ -2470,13 +2481,7 @@ TEST_F(PlanAenderungTest, EveryChangeAsksAtTheEndNoKeepsTheStoredPlanAndYesStore
         {"patient taken over on the patient sheet",
          [](TfrmGzs& F) {
              Bediener B;
-             B.Bei<TdlgPatientDaten>(
-                 [](TdlgPatientDaten& D) { QTest::mouseClick(D.edNummer->Button(), Qt::LeftButton); });
-             B.Bei<TdlgPatientSuchen>([](TdlgPatientSuchen& D) {
-                 QTest::keyClicks(D.SearchED, S("Maier"));
-                 QTest::mouseClick(D.OKBtn, Qt::LeftButton);
-             });
-             B.Bei<TdlgPatientDaten>([](TdlgPatientDaten& D) { QTest::mouseClick(D.BitBtn3, Qt::LeftButton); });
+             PatientUebernehmen(B, QStringLiteral("Maier"));
              B.Start();
              QTabBar* Leiste = F.PageControl1->tabBar();
              QTest::mouseClick(Leiste, Qt::LeftButton, {},
@@ -2548,8 +2553,15 @@ TEST_F(PlanAenderungTest, EveryChangeAsksAtTheEndNoKeepsTheStoredPlanAndYesStore
         {"crown placed, then an order received", [this](TfrmGzs& F) { Platzieren(F, S("Teilkrone"), 12); },
          {TAusgang::Auftrag}},
     };
-    const char* const Wege[] = {"opened", "saved in the session"};
+    std::set<std::string> Gefunden;
     for (const Fall& C : Faelle)
+        if (Namen.count(C.Name))
+            Gefunden.insert(C.Name);
+    ASSERT_EQ(Gefunden, Namen) << "a row named that the table does not have";
+    const char* const Wege[] = {"opened", "saved in the session"};
+    for (const Fall& C : Faelle) {
+        if (!Namen.count(C.Name))
+            continue;
         for (const TAusgang Ausgang : C.Wege)
             for (const char* Weg : Wege)
                 for (const char* Antwort : {"No", "Yes"}) {
@@ -2563,16 +2575,32 @@ TEST_F(PlanAenderungTest, EveryChangeAsksAtTheEndNoKeepsTheStoredPlanAndYesStore
                             Ausgangsplan(F);
                         },
                         C.Aendern, [&](TfrmGzs& F) { Verlassen(F, Ausgang, S(Antwort)); });
-                    EXPECT_EQ(TestResponder().Remaining().join(S("|")).toStdString(), "") << "not asked";
-                    const QStringList Nachher = GespeicherterPlanMitDateien(Referenz);
-                    if (QString::fromLatin1(Antwort) == S("No"))
-                        EXPECT_EQ(Nachher.join(S("\n")).toStdString(), Vorher.join(S("\n")).toStdString());
-                    else
-                        EXPECT_NE(Nachher, Vorher);
-                    EXPECT_EQ(BuchungenDesBelegs(Referenz), 1);
-                    H->tblBelege.Cancel();
-                    TestResponder().Reset();
+                    AntwortPruefen(Antwort);
                 }
+    }
+}
+
+TEST_F(PlanAenderungTest, EveryChangeOnTheChartAndInTheHeaderAsksAtTheEnd)
+{
+    AenderungenPruefen({"crown placed", "crown overwritten", "switch on the level shown",
+                        "switch on another level, then back",
+                        "laboratory cost bearer on the level shown, chosen with the arrow key",
+                        "kind of work typed on another level, then back"});
+}
+
+TEST_F(PlanAenderungTest, APatientNotesAndATypicalWorkTakenOverAskAtTheEnd)
+{
+    AenderungenPruefen({"patient", "patient taken over on the patient sheet", "typical work taken over", "notes"});
+}
+
+TEST_F(PlanAenderungTest, EveryChangeOfAPictureAsksAtTheEnd)
+{
+    AenderungenPruefen({"picture loaded", "picture description", "picture remark", "picture deleted"});
+}
+
+TEST_F(PlanAenderungTest, MaterialTheToothCrossAndAReceivedOrderAskAtTheEnd)
+{
+    AenderungenPruefen({"material quantity", "code typed into the tooth cross", "crown placed, then an order received"});
 }
 
 // An order received on a changed plan whose save the user refuses: "Ja" to
@@ -2670,15 +2698,7 @@ TEST_F(PlanAenderungTest, OnAPlanWithoutPlanRecordsAHeaderSwitchAsksAndLookingAs
                             Beenden(F);
                         }
                     });
-                EXPECT_EQ(TestResponder().Remaining().join(S("|")).toStdString(), "") << "not asked";
-                const QStringList Nachher = GespeicherterPlanMitDateien(Referenz);
-                if (QString::fromLatin1(Antwort) == S("No"))
-                    EXPECT_EQ(Nachher.join(S("\n")).toStdString(), Vorher.join(S("\n")).toStdString());
-                else
-                    EXPECT_NE(Nachher, Vorher);
-                EXPECT_EQ(BuchungenDesBelegs(Referenz), 1);
-                H->tblBelege.Cancel();
-                TestResponder().Reset();
+                AntwortPruefen(Antwort);
             }
 }
 

@@ -15,6 +15,7 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "patients/TdlgPatientDaten.h"
 #include "patients/TdlgPatientSuchen.h"
+#include "tests/programsupport/PatientUebernehmen.h"
 #include "plan/PlanSitzung.h"
 #include "plan/TdlgBuchungSuchen.h"
 #include "plan/TfrmGzs.h"
@@ -213,12 +214,7 @@ TEST_F(PlanOffenerPlanTest, ThePatientSheetListsThePlanOnScreenOnceAndOffersNoOk
 {
     Bediener B;
     // The patient sheet, its number button's list, "Maier" chosen, "OK".
-    B.Bei<TdlgPatientDaten>([](TdlgPatientDaten& D) { QTest::mouseClick(D.edNummer->Button(), Qt::LeftButton); });
-    B.Bei<TdlgPatientSuchen>([](TdlgPatientSuchen& D) {
-        QTest::keyClicks(D.SearchED, S("Maier"));
-        QTest::mouseClick(D.OKBtn, Qt::LeftButton);
-    });
-    B.Bei<TdlgPatientDaten>([](TdlgPatientDaten& D) { QTest::mouseClick(D.BitBtn3, Qt::LeftButton); });
+    PatientUebernehmen(B, QStringLiteral("Maier"));
     int Zeilen = -1;
     bool OkFrei = true;
     int Referenz = -1;
@@ -283,12 +279,7 @@ TEST_F(PlanOffenerPlanTest, ThePatientSheetListsThePlanOnceWhenASaveCouldNotRemo
         QList<int> Gelistet;
         Bediener B;
         // The patient sheet, its number button's list, "Maier" chosen, "OK".
-        B.Bei<TdlgPatientDaten>([](TdlgPatientDaten& D) { QTest::mouseClick(D.edNummer->Button(), Qt::LeftButton); });
-        B.Bei<TdlgPatientSuchen>([](TdlgPatientSuchen& D) {
-            QTest::keyClicks(D.SearchED, S("Maier"));
-            QTest::mouseClick(D.OKBtn, Qt::LeftButton);
-        });
-        B.Bei<TdlgPatientDaten>([](TdlgPatientDaten& D) { QTest::mouseClick(D.BitBtn3, Qt::LeftButton); });
+        PatientUebernehmen(B, QStringLiteral("Maier"));
         // Opened again at the end: the bookings of the plan's
         // voucher in "Dokumente".
         B.Bei<TdlgPatientDaten>([&](TdlgPatientDaten& D) {
@@ -347,10 +338,7 @@ TEST_F(PlanOffenerPlanTest, ThePatientSheetListsThePlanOnceWhenASaveCouldNotRemo
             EXPECT_TRUE(B.Offen().isEmpty()) << B.Offen().join(QLatin1Char(' ')).toStdString();
             EXPECT_EQ(Gelistet, QList<int>{H->AlteBuchung})
                 << "stored " << H->AlteBuchung << ", on screen " << Z.GezeigteBuchung() << ", left over " << Ersetzt;
-            const auto Einwand = TestResponder().OnUnexpected;
-            TestResponder().OnUnexpected = [](const QString&) {};
-            F.btnCancel->click();
-            TestResponder().OnUnexpected = Einwand;
+            WhateverIsAsked([&] { F.btnCancel->click(); });
             H->PlanResult = mrCancel;
         };
         H->ZeigeGZS();

@@ -28,6 +28,7 @@
 #include "plan/TdlgTKWahl.h"
 #include "plan/TfrmGzs.h"
 #include "platform/engine/TTable.h"
+#include "tests/screens/Knoepfe.h"
 #include "tests/support/MsgScript.h"
 
 #include <QAbstractButton>
@@ -51,17 +52,6 @@ namespace {
 
 enum TWeg { Abbrechen, Schliessfeld, Esc };
 const char* const WegName[] = {"Abbrechen", "Schließfeld", "Esc"};
-
-QAbstractButton* AbbrechenKnopf(QWidget& Fenster)
-{
-    for (QAbstractButton* Knopf : Fenster.findChildren<QAbstractButton*>()) {
-        const QString Text = Knopf->text().remove(QLatin1Char('&'));
-        if ((Text == QStringLiteral("Abbrechen") || Text == QStringLiteral("Abbruch")) && Knopf->isVisible() &&
-            Knopf->isEnabled() && Knopf->window() == &Fenster)
-            return Knopf;
-    }
-    return nullptr;
-}
 
 // Keys into the focused control, as the user types them.
 void Tippen(QWidget& Fenster, const QString& Text)
@@ -136,7 +126,7 @@ protected:
                 F.Aendern(*Modal);
             switch (Weg) {
             case Abbrechen:
-                if (QAbstractButton* Knopf = AbbrechenKnopf(*Modal)) {
+                if (QAbstractButton* Knopf = Knoepfe::Abbrechen(*Modal)) {
                     Verlassen = true;
                     QTest::mouseClick(Knopf, Qt::LeftButton);
                 }

@@ -961,17 +961,6 @@ void Aendern(QWidget& Steuer)
     QCoreApplication::processEvents();
 }
 
-QAbstractButton* AbbrechenKnopf(QWidget& Fenster)
-{
-    for (QAbstractButton* Knopf : Fenster.findChildren<QAbstractButton*>()) {
-        const QString Text = Knopf->text().remove(QLatin1Char('&'));
-        if ((Text == QStringLiteral("Abbrechen") || Text == QStringLiteral("Abbruch")) && Knopf->isVisible() &&
-            Knopf->isEnabled() && Knopf->window() == &Fenster)
-            return Knopf;
-    }
-    return nullptr;
-}
-
 }  // namespace Waechter
 
 void FensterTexteTest::Bewachen(QWidget& Fenster, const QString& Name)
@@ -1025,7 +1014,7 @@ void FensterTexteTest::Bewachen(QWidget& Fenster, const QString& Name)
         Aufgeben();
         return Uebergehen(QStringLiteral("nichts änderbar (nur lesend oder ohne Zeile)"));
     }
-    QAbstractButton* Knopf = R.Weg == Abbrechen ? AbbrechenKnopf(Fenster) : nullptr;
+    QAbstractButton* Knopf = R.Weg == Abbrechen ? Knoepfe::Abbrechen(Fenster) : nullptr;
     if (R.Weg == Abbrechen && !Knopf) {
         Aufgeben();
         Bewacht << Name;

@@ -2,6 +2,7 @@
 
 #include "lib/jximports/controls/TSpeedButton.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QButtonGroup>
@@ -146,6 +147,17 @@ QList<QWidget*> Hilfe(QWidget& Fenster)
         if (Druckbar(*W) && Knopf(*W) && Text(*W) == QStringLiteral("Hilfe"))
             Liste << W;
     return Liste;
+}
+
+QAbstractButton* Abbrechen(QWidget& Fenster)
+{
+    for (QAbstractButton* Knopf : Fenster.findChildren<QAbstractButton*>()) {
+        const QString Text = Knopf->text().remove(QLatin1Char('&'));
+        if ((Text == QStringLiteral("Abbrechen") || Text == QStringLiteral("Abbruch")) && Knopf->isVisible() &&
+            Knopf->isEnabled() && Knopf->window() == &Fenster)
+            return Knopf;
+    }
+    return nullptr;
 }
 
 }  // namespace Knoepfe

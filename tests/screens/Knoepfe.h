@@ -7,6 +7,7 @@
 #include <QList>
 #include <QStringList>
 
+class QAbstractButton;
 class QWidget;
 
 namespace Knoepfe {
@@ -16,6 +17,10 @@ QStringList Taube(QWidget& Fenster, const QString& FensterName);
 
 // The visible, enabled help buttons ("&Hilfe", "Hilfe") of the window.
 QList<QWidget*> Hilfe(QWidget& Fenster);
+
+// The window's own visible, enabled "Abbrechen"/"Abbruch" button; none when
+// it has no such button.
+QAbstractButton* Abbrechen(QWidget& Fenster);
 
 // A button's name for findings: its object name, else its class.
 QString Name(const QWidget& Knopf);

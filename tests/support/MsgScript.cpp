@@ -57,6 +57,16 @@ void ExpectNothingAsked()
     EXPECT_TRUE(Texts.isEmpty()) << "Gefragt wurde: " << Texts.join(QStringLiteral(" / ")).toStdString();
 }
 
+void WhateverIsAsked(const std::function<void()>& Tun)
+{
+    struct Zurueck {
+        std::function<void(const QString&)> Einwand;
+        ~Zurueck() { TestResponder().OnUnexpected = Einwand; }
+    } Z{TestResponder().OnUnexpected};
+    TestResponder().OnUnexpected = [](const QString&) {};
+    Tun();
+}
+
 const QList<MsgRequest>& MsgLog()
 {
     return TestResponder().Log();

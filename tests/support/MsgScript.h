@@ -12,6 +12,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 // Queues an answer (Yes, No, OK, Cancel, Abort, Retry, Ignore, All, a number or
 // "=" and an input text) for the next question whose text contains ExpectedPart.
 void ExpectQuestion(const QString& Answer, const QString& ExpectedPart = {});
@@ -19,6 +21,9 @@ void ExpectQuestion(const QString& Answer, const QString& ExpectedPart = {});
 void ExpectBeep(TBeepKind Kind);
 // Fails when any box (not a beep) was asked so far.
 void ExpectNothingAsked();
+// Runs Tun with every question it raises answered with its cancel value and
+// none of them failing the test (tidying up whatever the screen asks).
+void WhateverIsAsked(const std::function<void()>& Tun);
 // Every box and beep of the running test, in order.
 const QList<MsgRequest>& MsgLog();
 // The texts of the boxes of the running test (beeps left out).
