@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -101,7 +102,7 @@ TDsAuswahl TdlgDsExport::Auswahl() const
 
 void TdlgDsExport::CheckBoxClick()
 {
-    btnOK->setEnabled(DsStartMoeglich(Auswahl()));
+    btnOK->setEnabled(!Laeuft && DsStartMoeglich(Auswahl()));
 }
 
 void TdlgDsExport::cbListeChange()
@@ -129,15 +130,34 @@ TDsMelder TdlgDsExport::Melder()
     return M;
 }
 
+void TdlgDsExport::Sperren(bool Gesperrt)
+{
+    Laeuft = Gesperrt;
+    for (int s = 0; s < DsSchemaAnzahl; ++s) {
+        Gruppe(s)->setEnabled(!Gesperrt);
+        for (int p = 0; p < 4; ++p)
+            Preis(s, p)->setEnabled(!Gesperrt);
+    }
+    cbListe->setEnabled(!Gesperrt);
+    btnCancel->setEnabled(!Gesperrt);
+    CheckBoxClick();
+}
+
 void TdlgDsExport::btnOKClick()
 {
-    if (!btnOK->isEnabled())
+    if (Laeuft || !btnOK->isEnabled())
         return;
     MessageBeep(TBeepKind::Warning);
     const QString Frage = Import ? QStringLiteral("Sollen die angewählten Daten wirklich von DS-WIN-PLUS übernommen werden ?")
                                  : QStringLiteral("Sollen die angewählten Daten wirklich an DS-WIN-PLUS übergeben werden ?");
     if (MessageDlg(Frage, mtConfirmation, mbYes | mbNo) != mrYes)
         return;
+    // The walks let messages through for the status line and the gauge: the
+    // choices and the buttons stay shut meanwhile, so neither a second run, a
+    // close nor another list (which would move the editor's table under the
+    // walk) can reach into it.
+    Sperren(true);
+    const auto Offen = qScopeGuard([this] { Sperren(false); });
     try {
         if (Import)
             Importieren();
@@ -227,13 +247,21 @@ void TdlgDsExport::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
     } else if (Key == Qt::Key_Up && Shift == Qt::ControlModifier) {
         focusPreviousChild();
     } else if (Key == Qt::Key_Escape) {
-        SetModalResult(mrCancel);
+        if (!Laeuft)
+            SetModalResult(mrCancel);
     } else if (Key == Qt::Key_F4 && Shift == Qt::NoModifier) {
-        btnOKClick();
+        if (!Laeuft)
+            btnOKClick();
     } else {
         return;
     }
     Key = 0;
+}
+
+void TdlgDsExport::FormCloseQuery(bool& CanClose)
+{
+    if (Laeuft)
+        CanClose = false;
 }
 
 void DsExportZeigen(QWidget* Owner, TDsExportEditor* Editor, bool Import, const QString& CaptionZusatz)

@@ -47,14 +47,19 @@ public:
 
 protected:
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    // While a run walks the services the window stays, whichever way it is left.
+    void FormCloseQuery(bool& CanClose) override;
 
 private:
     QCheckBox* Gruppe(int Schema) const;
     QCheckBox* Preis(int Schema, int Spalte) const;
     TDsMelder Melder();
+    // Shuts or opens the choices and the buttons around a run.
+    void Sperren(bool Gesperrt);
 
     TDsExportEditor* Editor;
     QCheckBox* Preise[DsSchemaAnzahl][4] = {};
+    bool Laeuft = false;
 };
 
 // What the service editor's "DS-WIN->Export..." / "DS-WIN<-Import..." and the

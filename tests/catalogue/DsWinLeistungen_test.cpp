@@ -7,6 +7,7 @@
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
 #include "documents/LaborImport.h"
+#include "lib/jximports/system/MessageDlg.h"
 #include "lib/jximports/system/TJXAppExec.h"
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TDatabase.h"
@@ -24,6 +25,9 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -285,6 +289,61 @@ TEST_F(DsWinLeistungen, TheImportsEndSaysHowManyRowsFailedAndWhich)
                                        "[B123] Leistung B123"));
     EXPECT_DOUBLE_EQ(ArtikelLesen(VozevaRaved, 1, QStringLiteral("B123"))[QStringLiteral("Preis0")].toDouble(), 1.0);
     EXPECT_DOUBLE_EQ(ArtikelLesen(VozevaRaved, 1, QStringLiteral("B124"))[QStringLiteral("Preis0")].toDouble(), 8.5);
+}
+
+// While a run walks the services it lets messages through: Esc, "Abbruch",
+// the close box and F4 arriving then, as from a user who gives up waiting or
+// presses again, neither end the window under the run nor start a second
+// one. Once the run is over, Esc closes it as before.
+TEST_F(DsWinLeistungen, WhileARunWalksNoWayOutClosesTheWindowAndF4StartsNothing)
+{
+    Leistung(VozevaRaved, QStringLiteral("B123"));
+    Leistung(VozevaRaved, QStringLiteral("B124"));
+    DbfSchreiben(DsWin() + QStringLiteral("/daten/BEL1.DBF"), Felder,
+                 {Gebuehr("00123", 7.5, 0, 0, 0, "J"), Gebuehr("00124", 8.5, 0, 0, 0, "J")});
+    struct Weg {
+        const char* Name;
+        std::function<void(TdlgDsExport&)> Verlassen;
+    };
+    const Weg Wege[] = {
+        {"Esc", [](TdlgDsExport& D) { QTest::keyClick(&D, Qt::Key_Escape); }},
+        {"Abbruch", [](TdlgDsExport& D) { QTest::mouseClick(D.btnCancel, Qt::LeftButton); }},
+        {"Schließfeld", [](TdlgDsExport& D) { D.close(); }},
+        {"F4", [](TdlgDsExport& D) { QTest::keyClick(&D, Qt::Key_F4); }},
+    };
+    for (const bool Import : {false, true}) {
+        for (const Weg& W : Wege) {
+            SCOPED_TRACE(std::string(Import ? "import, " : "export, ") + W.Name);
+            TestEditor Editor(1);
+            TdlgDsExport D(&Editor);
+            D.Import = Import;
+            D.cbListe->setCurrentIndex(1);
+            D.chbBEL1->setChecked(true);
+            D.cbp11->setChecked(true);
+            D.show();
+            bool ImLauf = false, OffenNachVerlassen = false;
+            // Fires at the first moment the run lets messages through.
+            QTimer::singleShot(0, &D, [&] {
+                ImLauf = !D.lblArtikel->text().startsWith(QStringLiteral("FERTIG"));
+                W.Verlassen(D);
+                OffenNachVerlassen = D.isVisible();
+            });
+            ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("wirklich"));
+            QTest::mouseClick(D.btnOK, Qt::LeftButton);
+
+            EXPECT_TRUE(ImLauf) << "the run let no messages through";
+            EXPECT_TRUE(OffenNachVerlassen) << "the window went while the run walked";
+            EXPECT_TRUE(D.isVisible());
+            EXPECT_EQ(D.ModalResult(), mrNone);
+            EXPECT_EQ(MsgTexts().size(), 1) << "a second run was started inside the first";
+            EXPECT_TRUE(D.lblArtikel->text().startsWith(QStringLiteral("FERTIG !")));
+
+            QTest::keyClick(&D, Qt::Key_Escape);
+            EXPECT_FALSE(D.isVisible());
+            EXPECT_EQ(D.ModalResult(), mrCancel);
+            TestResponder().Reset();
+        }
+    }
 }
 
 TEST_F(DsWinLeistungen, TheExportCountsExactlyTheServicesWhoseProgramWasStarted)
