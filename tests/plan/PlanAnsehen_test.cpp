@@ -2578,9 +2578,10 @@ TEST_F(PlanAenderungTest, EveryChangeAsksAtTheEndNoKeepsTheStoredPlanAndYesStore
 // A hand-over arriving while the user is still typing in a field of the
 // plan, the focus still in it: the text typed is a change like any other.
 // The hand-over asks before it replaces the plan; "Nein" leaves every stored
-// row and picture file as they were, "Ja" stores the text. The text used to
-// be still in its field when the hand-over compared the plan, so nothing was
-// asked and the text was lost.
+// row and picture file as they were, "Ja" stores the text. A kind of work
+// typed into the header was still in its field when the hand-over compared
+// the plan, so nothing was asked and the text was lost; the description's
+// row, already being edited, was compared as posted.
 TEST_F(PlanAenderungTest, AHandOverWhileAFieldIsBeingTypedAsksNoKeepsTheStoredPlanYesStoresTheText)
 {
     const auto FensterVorher = THostUebergabe::FensterSchritt;
