@@ -3,6 +3,7 @@
 #include "core/PrGlobal.h"
 #include "core/TfrmMain.h"
 #include "costing/TBelegVorgang.h"
+#include "lib/jximports/controls/TypedWork.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/jximports/system/TJXOneInst.h"
 #include "plan/PlanCursor.h"
@@ -263,7 +264,14 @@ QString THostUebergabe::Importieren(THandoverArt Art, const QString& Pfad)
 bool THostUebergabe::ArbeitskopieKlaeren()
 {
     TPlanSitzung& Z = Plan();
-    if (!Z.PlanUngespeichert())
+    // The practice system's call takes no focus: what the user is still
+    // typing in a field of the plan goes into its record first, as leaving
+    // the field does at "&Ende", so that it is compared, kept or dropped with
+    // the rest. A text the record refuses counts as a change.
+    bool Ungeschrieben = false;
+    if (frmGzs && frmGzs->Sitzung.get() == &Z && frmGzs->isVisible())
+        Ungeschrieben = !TakeTypedWork(*frmGzs).isEmpty();
+    if (!Ungeschrieben && !Z.PlanUngespeichert())
         return true;
     MessageBeep(TBeepKind::Warning);
     const int Antwort = MessageDlg(S("Soll(en) die jetzt bearbeitete(n) bzw. angezeigte(n) Planung(en)\r"

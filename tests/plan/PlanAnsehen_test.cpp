@@ -2603,6 +2603,101 @@ TEST_F(PlanAenderungTest, MaterialTheToothCrossAndAReceivedOrderAskAtTheEnd)
     AenderungenPruefen({"material quantity", "code typed into the tooth cross", "crown placed, then an order received"});
 }
 
+// A hand-over arriving while the user is still typing in a field of the
+// plan, the focus still in it: the text typed is a change like any other.
+// The hand-over asks before it replaces the plan; "Nein" leaves every stored
+// row and picture file as they were, "Ja" stores the text. A kind of work
+// typed into the header was still in its field when the hand-over compared
+// the plan, so nothing was asked and the text was lost; the description's
+// row, already being edited, was compared as posted.
+TEST_F(PlanAenderungTest, AHandOverWhileAFieldIsBeingTypedAsksNoKeepsTheStoredPlanYesStoresTheText)
+{
+    const auto FensterVorher = THostUebergabe::FensterSchritt;
+    THostUebergabe::FensterSchritt = [](TAppFensterSchritt) {};
+    struct Zurueck {
+        std::function<void(TAppFensterSchritt)> F;
+        ~Zurueck() { THostUebergabe::FensterSchritt = F; }
+    } FensterZurueck{FensterVorher};
+    const QString Ordner = QDir(Tree.ProgramDir()).filePath(S("Planung"));
+    QDir().mkpath(Ordner);
+    const QString Datei = QDir(Ordner).filePath(S("Planung.imp"));
+    struct Fall {
+        const char* Name;
+        TPlanSeite Seite;
+        std::function<QWidget*(TfrmGzs&)> Feld;
+        const char* Text;
+    };
+    const Fall Faelle[] = {
+        {"picture description", TPlanSeite::tshBilder, [](TfrmGzs& F) -> QWidget* { return F.EdtBild[0]; },
+         "Nachher"},
+        {"kind of work", TPlanSeite::tshZahnschemaPhoto,
+         [](TfrmGzs& F) -> QWidget* { return F.luArbeitsart; }, "Vorlagenarbeit"},
+    };
+    for (const Fall& C : Faelle)
+        for (const char* Antwort : {"No", "Yes"}) {
+            SCOPED_TRACE(std::string(C.Name) + ", " + Antwort);
+            Referenz = 0;
+            Vorher.clear();
+            {
+                // The import takes the file away.
+                QFile Imp(Datei);
+                ASSERT_TRUE(Imp.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                Imp.write("[BUCHUNG]\r\nNummer=0\r\n[PATIENT]\r\nName=Muster, Max\r\nArbeitsart=Krone\r\n");
+            }
+            H->WhilePlanScreenShows = [&] {
+                TfrmGzs& F = *frmGzs;
+                TPlanSitzung& Z = *F.Sitzung;
+                Zeigen(F);
+                Ausgangsplan(F);
+                ASSERT_FALSE(HasFatalFailure());
+                Referenz = BelegReferenz();
+                Vorher = PlanMitDateien(H->AlteBuchung, Referenz);
+                ASSERT_FALSE(Vorher.join(QLatin1Char('\n')).contains(S(C.Text)));
+                // The hand-over before minimised the screen.
+                F.showNormal();
+                F.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&F));
+                F.PageControl1->setCurrentIndex(int(C.Seite));
+                QWidget* Feld = C.Feld(F);
+                Feld->setFocus();
+                QTest::keyClick(Feld, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(Feld, S(C.Text));
+                ASSERT_TRUE(Feld->hasFocus());
+                ExpectQuestion(S(Antwort), S("gespeichert bleiben oder gespeichert werden ?"));
+                // The practice system's OK once its plan is shown.
+                QTimer Ok;
+                Ok.setInterval(0);
+                QObject::connect(&Ok, &QTimer::timeout, [&] {
+                    if (!Z.UebergabeLaeuft)
+                        return;
+                    Z.UebergabeLaeuft = false;
+                    Ok.stop();
+                });
+                Ok.start();
+                THostUebergabe(*H).SecondStart(Datei);
+                Ok.stop();
+                EXPECT_EQ(TestResponder().Remaining().join(S("|")).toStdString(), "") << "not asked";
+                EXPECT_NE(BelegReferenz(), Referenz);
+                // The hand-over's own plan is dropped at the end, whatever is asked.
+                const auto Einwand = TestResponder().OnUnexpected;
+                TestResponder().OnUnexpected = [](const QString&) {};
+                F.btnCancel->click();
+                TestResponder().OnUnexpected = Einwand;
+                H->PlanResult = mrCancel;
+            };
+            H->ZeigeGZS();
+            const QStringList Nachher = GespeicherterPlanMitDateien(Referenz);
+            if (QString::fromLatin1(Antwort) == S("No")) {
+                EXPECT_EQ(Nachher.join(S("\n")).toStdString(), Vorher.join(S("\n")).toStdString());
+            } else {
+                EXPECT_TRUE(Nachher.join(S("\n")).contains(S(C.Text))) << Nachher.join(S("\n")).toStdString();
+            }
+            EXPECT_EQ(BuchungenDesBelegs(Referenz), 1);
+            H->tblBelege.Cancel();
+            TestResponder().Reset();
+        }
+}
+
 // An order received on a changed plan whose save the user refuses: "Ja" to
 // the order's question, then "Abbrechen" at the missing patient. The order
 // is not read, the plan stays on screen with its change, and the stored

@@ -2,6 +2,7 @@
 
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/controls/DataAware.h"
+#include "lib/jximports/controls/TypedWork.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/jximports/system/MsgCount.h"
 #include "platform/engine/TDataSource.h"
@@ -145,8 +146,8 @@ public:
     }
 };
 
-// Takes typed text into the records; returns the data sets whose text could
-// not be taken (a date that cannot be one): they count as changed.
+}  // namespace
+
 QList<TDataSet*> TakeTypedWork(const QWidget& Form)
 {
     for (const TDataAwareTag* Tag : TagsOf(Form)) {
@@ -169,6 +170,8 @@ QList<TDataSet*> TakeTypedWork(const QWidget& Form)
     }
     return Unwritten;
 }
+
+namespace {
 
 // How many masters D follows: a detail's pending row is stored when its
 // master's row is dropped, so dropping goes from the deepest detail up.
