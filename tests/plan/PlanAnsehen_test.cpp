@@ -2216,9 +2216,18 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The field's window is made the active one first: a field of an
+    // inactive window gets no focus events, so Tab would not hand its text in.
+    static void Fokus(QWidget* Feld)
+    {
+        Feld->window()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Feld->window(), 5000));
+        Feld->setFocus();
+    }
+
     static void Tippen(QWidget* Feld, const QString& Text)
     {
-        Feld->setFocus();
+        Fokus(Feld);
         QTest::keyClick(Feld, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(Feld, Text);
         QTest::keyClick(Feld, Qt::Key_Tab);
@@ -2714,7 +2723,7 @@ TEST_F(PlanAenderungTest, AnOrderReceivedWhileTheSaveIsRefusedReadsNothingAndKee
         Vorher = PlanMitDateien(H->AlteBuchung, Referenz);
         const int Gezeigt = F.Sitzung->GezeigteBuchung();
         Platzieren(F, S("Teilkrone"), 12);
-        F.edPatientenName->setFocus();
+        Fokus(F.edPatientenName);
         QTest::keyClick(F.edPatientenName, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(F.edPatientenName, Qt::Key_Delete);
         QTest::keyClick(F.edPatientenName, Qt::Key_Tab);
