@@ -8,6 +8,7 @@
 #define QTEST_QPA_MOUSE_HANDLING
 
 #include "tests/programsupport/DruckFixture.h"
+#include "tests/programsupport/UebergabeOhneFenster.h"
 #include "tests/programsupport/PlanFixture.h"
 #include "tests/plan/PlanBilderFixture.h"
 
@@ -2621,15 +2622,8 @@ TEST_F(PlanAenderungTest, MaterialTheToothCrossAndAReceivedOrderAskAtTheEnd)
 // row, already being edited, was compared as posted.
 TEST_F(PlanAenderungTest, AHandOverWhileAFieldIsBeingTypedAsksNoKeepsTheStoredPlanYesStoresTheText)
 {
-    const auto FensterVorher = THostUebergabe::FensterSchritt;
-    THostUebergabe::FensterSchritt = [](TAppFensterSchritt) {};
-    struct Zurueck {
-        std::function<void(TAppFensterSchritt)> F;
-        ~Zurueck() { THostUebergabe::FensterSchritt = F; }
-    } FensterZurueck{FensterVorher};
-    const QString Ordner = QDir(Tree.ProgramDir()).filePath(S("Planung"));
-    QDir().mkpath(Ordner);
-    const QString Datei = QDir(Ordner).filePath(S("Planung.imp"));
+    const TUebergabeOhneFenster OhneFenster(Tree.ProgramDir());
+    const QString& Datei = OhneFenster.Datei;
     struct Fall {
         const char* Name;
         TPlanSeite Seite;

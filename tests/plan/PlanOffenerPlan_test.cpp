@@ -4,6 +4,7 @@
 // and the header's level box is reached with Tab and Shift+Tab. Everything
 // runs on the demonstration data with the host's own voucher handling.
 #include "tests/programsupport/PlanFixture.h"
+#include "tests/programsupport/UebergabeOhneFenster.h"
 
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
@@ -260,15 +261,8 @@ TEST_F(PlanOffenerPlanTest, ThePatientSheetListsThePlanOnScreenOnceAndOffersNoOk
 // beside the plan.
 TEST_F(PlanOffenerPlanTest, ThePatientSheetListsThePlanOnceWhenASaveCouldNotRemoveTheBookingItReplaced)
 {
-    const auto FensterVorher = THostUebergabe::FensterSchritt;
-    THostUebergabe::FensterSchritt = [](TAppFensterSchritt) {};
-    struct Zurueck {
-        std::function<void(TAppFensterSchritt)> F;
-        ~Zurueck() { THostUebergabe::FensterSchritt = F; }
-    } FensterZurueck{FensterVorher};
-    const QString Ordner = QDir(Tree.ProgramDir()).filePath(S("Planung"));
-    QDir().mkpath(Ordner);
-    const QString Datei = QDir(Ordner).filePath(S("Planung.imp"));
+    const TUebergabeOhneFenster OhneFenster(Tree.ProgramDir());
+    const QString& Datei = OhneFenster.Datei;
 
     enum TWeg { Speichern, Uebergabe };
     const std::pair<const char*, TWeg> Faelle[] = {{"&Speich.", Speichern}, {"&Speich., then a hand-over of the plan", Uebergabe}};
