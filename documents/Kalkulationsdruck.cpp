@@ -49,12 +49,6 @@ bool Leer(const TDataSet& T, const char* Feld)
     return Feld_.IsNull() || Feld_.AsString().isEmpty();
 }
 
-void Bearbeiten(TDataSet& T)
-{
-    if (!InBearbeitung(T))
-        T.Edit();
-}
-
 // Every row of the booking goes from a print table.
 void ZeilenLoeschen(TTable& T, int Buchung)
 {

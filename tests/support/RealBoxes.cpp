@@ -36,7 +36,8 @@ bool RealBoxes::eventFilter(QObject* Watched, QEvent* Event)
     QPointer<QWidget> Under(QApplication::activeWindow());
     QTimer::singleShot(0, Box, [Open, Under] {
         Open->activateWindow();
-        QTest::qWaitFor([&] { return !Open || QApplication::activeWindow() == Open; }, 2000);
+        // Answered also when it never comes to the front.
+        (void)QTest::qWaitFor([&] { return !Open || QApplication::activeWindow() == Open; }, 2000);
         if (!Open)
             return;
         if (auto* First = Open->findChild<QPushButton*>(QStringLiteral("btn0")))

@@ -43,8 +43,9 @@ protected:
         EXPECT_DOUBLE_EQ(T.FieldByName(QStringLiteral("Betrag")).AsFloat(), N * 0.5);
         EXPECT_DOUBLE_EQ(T.FieldByName(QStringLiteral("Datum")).AsDateTime(), Tag(N));
         EXPECT_EQ(T.FieldByName(QStringLiteral("Notiz")).IsNull(), N % 7 == 0);
-        if (N % 7 != 0)
+        if (N % 7 != 0) {
             EXPECT_EQ(T.FieldByName(QStringLiteral("Notiz")).AsString(), QStringLiteral("N%1").arg(N));
+        }
     }
 };
 
@@ -63,8 +64,9 @@ TEST_F(Columns, FieldsReadAfterAWalkThatReadNoneOrFewerShowTheFilesValues)
     T->First();
     for (N = 1; !T->Eof(); T->Next(), ++N) {
         ASSERT_EQ(T->FieldByName(QStringLiteral("Nr")).AsInteger(), N);
-        if (N >= 1000)
+        if (N >= 1000) {
             ASSERT_EQ(T->FieldByName(QStringLiteral("Name")).AsString(), Name(N));
+        }
         if (N == 1200 || N == Rows)
             ExpectRow(*T, N);
     }

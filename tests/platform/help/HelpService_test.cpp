@@ -197,8 +197,9 @@ TEST_F(HelpFolder, AskedFromAWindowThatIsNotModalTheViewerOpensPlacedOverItAndWh
         EXPECT_TRUE(Frei.contains(V->frameGeometry())) << V->frameGeometry().y() << " " << V->frameGeometry().height();
         const QPoint Abstand = V->frameGeometry().center() - Asker.frameGeometry().center();
         if (Frei.contains(Asker.frameGeometry().center() - QPoint(V->frameGeometry().width() / 2, V->frameGeometry().height() / 2)) &&
-            Frei.contains(Asker.frameGeometry().center() + QPoint(V->frameGeometry().width() / 2, V->frameGeometry().height() / 2)))
+            Frei.contains(Asker.frameGeometry().center() + QPoint(V->frameGeometry().width() / 2, V->frameGeometry().height() / 2))) {
             EXPECT_LE(Abstand.manhattanLength(), 2);
+        }
         V->close();
     }
 }

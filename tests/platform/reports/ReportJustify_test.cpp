@@ -69,8 +69,9 @@ TEST(ReportRender, JustifiedLinesReachTheRightEdgeButAParagraphsLastLineStaysLef
             ASSERT_GT(Right, 0);
             if (Align == TTextAlign::Justify && I.Wrapped[size_t(L)])
                 EXPECT_GE(Right, BoxRight - 3);
-            else if (!I.Wrapped[size_t(L)])
+            else if (!I.Wrapped[size_t(L)]) {
                 EXPECT_LT(Right, BoxRight - 10);
+            }
         }
     }
 }

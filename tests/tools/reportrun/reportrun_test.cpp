@@ -101,8 +101,9 @@ TEST_F(ReportRunTool, EveryShippedReportRendersOnTheDemonstrationData)
         const QString Target = Data + Path.mid(Demo.size());
         if (It.fileInfo().isDir())
             QDir().mkpath(Target);
-        else if (!Path.endsWith(QLatin1String(".lck")))
+        else if (!Path.endsWith(QLatin1String(".lck"))) {
             ASSERT_TRUE(QDir().mkpath(QFileInfo(Target).path()) && QFile::copy(Path, Target)) << Path.toStdString();
+        }
     }
     // The heading each report prints on the demonstration data, from its own
     // file; nullptr for the forms whose sections print nothing without a
@@ -153,9 +154,10 @@ TEST_F(ReportRunTool, EveryShippedReportRendersOnTheDemonstrationData)
         const TResult R = Run({Reports.filePath(File), "--data", Data, "--pdf", Pdf}, Tree.Root());
         EXPECT_EQ(R.ExitCode, 0) << R.Errors.toStdString();
         EXPECT_TRUE(QFileInfo(Pdf).size() > 0);
-        if (R.ExitCode == 0 && Heading->second)
+        if (R.ExitCode == 0 && Heading->second) {
             EXPECT_TRUE(PdfText(Pdf).simplified().contains(QString::fromUtf8(Heading->second)))
                 << PdfText(Pdf).left(600).toStdString();
+        }
     }
 }
 

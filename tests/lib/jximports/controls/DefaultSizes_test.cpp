@@ -65,8 +65,9 @@ TEST(DefaultSizes, ControlsLeftAtTheirDefaultShowTheirCaptionWhole)
         const int Text = QFontMetrics(W->font()).horizontalAdvance(Caption);
         EXPECT_GE(W->width(), Text + C.Frame);
         EXPECT_EQ(W->height(), C.Default.height());
-        if (auto* Box = qobject_cast<TJXCheckBox*>(W))
+        if (auto* Box = qobject_cast<TJXCheckBox*>(W)) {
             EXPECT_EQ(Box->FittedCaption(), Caption);
+        }
     }
     Form.show();
     std::printf("%s\n", qPrintable(SaveForReview(Render(Form), QStringLiteral("DefaultSizes_captions"))));

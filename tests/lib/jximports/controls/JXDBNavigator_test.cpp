@@ -331,8 +331,9 @@ TEST_F(Navigator, DoubleClicksInsertAtTheTopAppendAtTheEndAndJumpToTheEnds)
         QTest::mouseDClick(Button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
         EXPECT_EQ(Table->State(), C.State);
         EXPECT_EQ(Table->Appending(), C.Appending);
-        if (C.Position != -2)
+        if (C.Position != -2) {
             EXPECT_EQ(Table->VisiblePosition(), C.Position);
+        }
         // The release of the second press clicks once more; let it go
         // outside so the row stays as the double click left it.
         QTest::mouseRelease(Button, Qt::LeftButton, Qt::NoModifier, QPoint(-5, -5));

@@ -245,8 +245,9 @@ TEST_F(Chooser, EveryTextShowsWholeInBothLayouts)
                 EXPECT_GE(W->width(), W->sizeHint().width());
                 EXPECT_TRUE(Panel->rect().contains(W->geometry()));
                 for (QWidget* Other : Texts)
-                    if (Other != W)
+                    if (Other != W) {
                         EXPECT_FALSE(W->geometry().intersects(Other->geometry()));
+                    }
             }
         }
         const QFontMetrics M(D.pnlPreview->font());

@@ -163,8 +163,9 @@ TEST_F(MailWire, LongLinesLongSubjectsAndNamesOutsideCp1252ArriveWholeWithAndWit
             const QByteArray Raw = QByteArray::fromBase64(M[QStringLiteral("raw")].toString().toLatin1());
             EXPECT_LE(LongestLine(Raw), 998);
             // Text that fits the code page keeps it.
-            if (S.Subject != Recall)
+            if (S.Subject != Recall) {
                 EXPECT_EQ(M[QStringLiteral("charset")].toString(), QStringLiteral("windows-1252"));
+            }
             Raws << Raw;
             EXPECT_TRUE(Mail.disconnect());
         }
