@@ -8,6 +8,8 @@
 #include "plan/PlanDialoge.h"
 #include "plan/PlanSitzung.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 QString S(const char* Text)
@@ -134,21 +136,15 @@ void TDruckAblauf::PlanVergleichAnzeigen()
             Z.EbeneNurAngesehen(Ebene) && !Z.tblBuchZus.FindKey({Z.GezeigteBuchung(), Ebene});
         Z.BuchZusSpeichern();
     }
-    struct TZusatzEntfernen {
-        TPlanSitzung& Z;
-        const bool Entfernen;
-        const int Ebene;
-        ~TZusatzEntfernen()
-        {
-            try {
-                if (Entfernen && Z.tblBuchZus.FindKey({Z.GezeigteBuchung(), Ebene}))
-                    Z.tblBuchZus.Delete();
-            } catch (...) {
-                // A record left behind holds the level's own values: the
-                // save question then names it, nothing is lost.
-            }
+    const auto Entfernen = qScopeGuard([&Z, NurHierGeschrieben, Ebene] {
+        try {
+            if (NurHierGeschrieben && Z.tblBuchZus.FindKey({Z.GezeigteBuchung(), Ebene}))
+                Z.tblBuchZus.Delete();
+        } catch (...) {
+            // A record left behind holds the level's own values: the save
+            // question then names it, nothing is lost.
         }
-    } Entfernen{Z, NurHierGeschrieben, Ebene};
+    });
     Z.Dialoge.Zeigen(S("TfrmPlanVergleich"), [](TPlanDialog& D) {
         if (auto* F = dynamic_cast<TForm*>(D.Widget()))
             F->HelpContext = SendeModus ? 78 : 77;

@@ -78,18 +78,10 @@ void TPlanSitzung::cbPlanungNrDropDown()
     EbeneVerlassen(AktuelleEbene());
 }
 
-namespace {
-const char* const EbenenFelder[] = {"Arbeitsart", "KoTr",     "KoTrPrivat", "KoTrPraxis", "KoTrPraxisPrivat",
-                                    "Photo1",     "Photo2",   "Photo3",     "Photo4",     "Funktion",
-                                    "Aest",       "Wahlpos",  "LaborNr",    "ZaHonorar"};
-}  // namespace
-
-QStringList TPlanSitzung::EbenenWerte(bool MitHonorar, std::optional<QStringList> Gemerkt)
+QStringList TPlanSitzung::EbenenWerte()
 {
     QStringList Werte;
-    if (Gemerkt) {
-        Werte = *Gemerkt;
-    } else if (tblBuchung.Active() && !tblBuchung.IsEmpty()) {
+    if (tblBuchung.Active() && !tblBuchung.IsEmpty()) {
         for (const char* N : EbenenFelder)
             Werte << tblBuchung.FieldByName(QLatin1String(N)).AsString();
         const TTable& Beleg = Host().tblBelege;
@@ -97,10 +89,6 @@ QStringList TPlanSitzung::EbenenWerte(bool MitHonorar, std::optional<QStringList
             for (const char* N : {"Preis", "PreisPrivat", "PatAnteil"})
                 Werte << Beleg.FieldByName(QLatin1String(N)).AsString();
     }
-    // The practice fee is the last of the booking's fields.
-    constexpr int Honorar = int(std::size(EbenenFelder)) - 1;
-    if (!MitHonorar && Werte.size() > Honorar)
-        Werte.removeAt(Honorar);
     return Werte;
 }
 
@@ -109,11 +97,24 @@ void TPlanSitzung::EbeneGezeigtMerken()
     EbeneGezeigt = {GezeigteBuchung(), AktuelleEbene(), EbenenWerte()};
 }
 
+bool TPlanSitzung::EbeneWieGezeigt(bool MitHonorar)
+{
+    if (EbeneGezeigt.Buchung != GezeigteBuchung() || EbeneGezeigt.Ebene != AktuelleEbene())
+        return false;
+    QStringList Jetzt = EbenenWerte();
+    QStringList Gezeigt = EbeneGezeigt.Werte;
+    // The practice fee is the last of the booking's fields.
+    constexpr int Honorar = int(std::size(EbenenFelder)) - 1;
+    for (QStringList* Werte : {&Jetzt, &Gezeigt})
+        if (!MitHonorar && Werte->size() > Honorar)
+            Werte->removeAt(Honorar);
+    return Jetzt == Gezeigt;
+}
+
 bool TPlanSitzung::EbeneNurAngesehen(int Ebene)
 {
     const int Buchung = GezeigteBuchung();
-    if (Buchung == 0 || EbeneGezeigt.Buchung != Buchung || EbeneGezeigt.Ebene != Ebene ||
-        AktuelleEbene() != Ebene || EbenenWerte() != EbeneGezeigt.Werte)
+    if (Buchung == 0 || AktuelleEbene() != Ebene || !EbeneWieGezeigt(true))
         return false;
     tblPlanSuch.SetRange({Buchung, Ebene}, {Buchung, Ebene});
     const bool OhnePlanung = tblPlanSuch.IsEmpty();
@@ -181,14 +182,11 @@ void TPlanSitzung::BuchZusLaden(int Ebene)
         tblBuchZus.Open();
     auto B = [this](const char* N) -> TField& { return tblBuchung.FieldByName(QLatin1String(N)); };
     auto Z = [this](const char* N) -> TField& { return tblBuchZus.FieldByName(QLatin1String(N)); };
-    auto Posten = [this] {
-        tblBuchung.Post();
-    };
     if (!tblBuchZus.FindKey({Buchung, Ebene})) {
         InBearbeitung(tblBuchung);
         for (const char* N : {"Photo1", "Photo2", "Photo3", "Photo4"})
             B(N).Clear();
-        Posten();
+        tblBuchung.Post();
         return;
     }
     InBearbeitung(tblBuchung);
@@ -207,7 +205,7 @@ void TPlanSitzung::BuchZusLaden(int Ebene)
         GruppenLeistePhotoFuellen();
         InBearbeitung(tblBuchung);
     }
-    Posten();
+    tblBuchung.Post();
 
     TfrmMain& H = Host();
     TTable& Beleg = H.tblBelege;

@@ -32,27 +32,6 @@ int ParamWert(const TTable& Table, const char* Name)
     return Field && !Field->IsNull() ? Field->AsInteger() : 0;
 }
 
-// Every plan booking of the voucher besides the one named.
-QList<int> AndereBuchungenDesBelegs(int Referenz, int Ausser)
-{
-    QList<int> Nummern;
-    if (Referenz <= 0)
-        return Nummern;
-    TTable B;
-    B.SetDatabaseName(QStringLiteral("Daruze"));
-    B.SetTableName(QStringLiteral("BUCHUNG.DB"));
-    B.SetIndexFieldNames(QStringLiteral("Buchungs-Nr"));
-    B.Open();
-    for (B.First(); !B.Eof(); B.Next()) {
-        const TField& Beleg = B.FieldByName(QStringLiteral("BelegReferenz"));
-        const int Nummer = B.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger();
-        if (Nummer != Ausser && !Beleg.IsNull() && Beleg.AsInteger() == Referenz &&
-            B.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger() == 0)
-            Nummern << Nummer;
-    }
-    return Nummern;
-}
-
 QString BildDatei(int Buchung, int BildNr)
 {
     return JoinPath(Settings.DatenPfad, QStringLiteral("Photos"),
@@ -352,8 +331,11 @@ void TPlanSitzung::PatientendatenZeigen()
         const TField* Referenz = tblBuchung.Active() && !tblBuchung.IsEmpty()
                                      ? tblBuchung.FindField(QStringLiteral("BelegReferenz"))
                                      : nullptr;
-        if (Referenz && !Referenz->IsNull())
-            Fenster->DokumenteOhne(AndereBuchungenDesBelegs(Referenz->AsInteger(), Gespeichert));
+        if (Referenz && !Referenz->IsNull()) {
+            QList<int> Andere = PlanBuchungenDesBelegs(Referenz->AsInteger());
+            Andere.removeAll(Gespeichert);
+            Fenster->DokumenteOhne(Andere);
+        }
     }
     if (Dialog->ShowModal() != mrOk || !Fenster)
         return;

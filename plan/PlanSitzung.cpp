@@ -179,6 +179,24 @@ QStringList TerminUnterschiede(TTempTable& Liste, const TTable& Termine, const T
 }
 }  // namespace
 
+QList<int> PlanBuchungenDesBelegs(int Referenz)
+{
+    QList<int> Nummern;
+    if (Referenz <= 0)
+        return Nummern;
+    TTable B;
+    B.SetDatabaseName(QStringLiteral("Daruze"));
+    B.SetTableName(QStringLiteral("BUCHUNG.DB"));
+    B.Open();
+    for (B.First(); !B.Eof(); B.Next()) {
+        const TField& Beleg = B.FieldByName(QStringLiteral("BelegReferenz"));
+        if (!Beleg.IsNull() && Beleg.AsInteger() == Referenz &&
+            B.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger() == 0)
+            Nummern << B.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger();
+    }
+    return Nummern;
+}
+
 void DatenordnerErgaenzen(const QString& DatenPfad, const QString& Vorlage)
 {
     if (DatenPfad.isEmpty() || !QFileInfo(Vorlage).isDir())
@@ -1013,8 +1031,7 @@ TPlanPuffer TPlanSitzung::StandPuffer()
     P.Ebene = AktuelleEbene();
     // The practice fee is summed anew by the costing and left out of the
     // comparison: alone it gives the level no values of its own.
-    P.EbeneEigen = EbeneGezeigt.Buchung != P.Buchung || EbeneGezeigt.Ebene != P.Ebene ||
-                   EbenenWerte(false) != EbenenWerte(false, EbeneGezeigt.Werte);
+    P.EbeneEigen = !EbeneWieGezeigt(false);
     for (int I = 0; I < tblBuchung.FieldCount(); ++I) {
         const TField& F = tblBuchung.Fields(I);
         if (F.FieldKind() == fkData)

@@ -60,6 +60,11 @@ extern const QString TabellenNichtGeoeffnet;
 // catalogue from the program's data folder; existing files are kept.
 void DatenordnerErgaenzen(const QString& DatenPfad, const QString& Vorlage);
 
+// Every plan booking of the voucher: the stored booking and, while a station
+// has the plan open or was killed with it, its working copy. Typical works
+// keep their own voucher reference and are left out; none for no voucher.
+QList<int> PlanBuchungenDesBelegs(int Referenz);
+
 // One remembered placement: the plan record by its key fields, and the step
 // of the user action it belongs to.
 struct TUndoEintrag {
@@ -377,9 +382,11 @@ public:
     void EbeneVerlassen(int Ebene);
     // The level shown and its values, noted once a level was chosen and loaded.
     void EbeneGezeigtMerken();
-    // The values of the level shown as its supplement record takes them
-    // (or Werte so noted), with or without the practice fee.
-    QStringList EbenenWerte(bool MitHonorar = true, std::optional<QStringList> Werte = {});
+    // The values of the level shown as its supplement record takes them.
+    QStringList EbenenWerte();
+    // The booking and level shown are those noted, with the values they were
+    // shown with; the practice fee counts only MitHonorar.
+    bool EbeneWieGezeigt(bool MitHonorar);
     // The level holds no plan record and shows the values it was shown with.
     bool EbeneNurAngesehen(int Ebene);
     struct TEbeneGezeigt {

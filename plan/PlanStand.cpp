@@ -41,7 +41,7 @@ const TStandTabelle Festzuschuesse = {"GZSRVPOS.DB", "Referenz", "Referenz;Planu
 //   chart's picture, drawn anew from the plan records whenever the chart
 //   is shown.
 // - BUCHUNG.DB "PlanungNr" and the fields the level's supplement record
-//   holds (ZusatzFelder): the level shown and its values; choosing a level
+//   holds (EbenenFelder): the level shown and its values; choosing a level
 //   only shows it, and the values are compared in BUCHZUS.DB, where the
 //   shown level's record is the booking's own.
 // - BUCHZUS.DB "ZaHonorar": the practice fee, summed by the costing on
@@ -49,13 +49,10 @@ const TStandTabelle Festzuschuesse = {"GZSRVPOS.DB", "Referenz", "Referenz;Planu
 // - GZSKreuz.DB whole: the tooth cross shows the plan records and findings;
 //   it is filled from them whenever its tab is shown, and what is typed
 //   into it becomes plan records.
-const char* const ZusatzFelder[] = {"Arbeitsart", "KoTr", "KoTrPrivat", "KoTrPraxis", "KoTrPraxisPrivat",
-                                    "Photo1",     "Photo2", "Photo3",   "Photo4",      "Funktion",
-                                    "Aest",       "Wahlpos", "LaborNr", "ZaHonorar"};
 const QSet<QString> BuchungOhne = [] {
     QSet<QString> S{QStringLiteral("Buchungs-Nr"), QStringLiteral("Zahnschema"), QStringLiteral("ZahnschemaPhoto"),
                     QStringLiteral("GrafikVorhanden"), QStringLiteral("PlanungNr")};
-    for (const char* F : ZusatzFelder)
+    for (const char* F : EbenenFelder)
         S.insert(QLatin1String(F));
     return S;
 }();
@@ -192,7 +189,7 @@ QStringList TPlanStand::Lesen(const TPlanPuffer& P)
             TStandFelder F{{QStringLiteral("PlanungNr"), P.Ebene}};
             QSet<QString> Geschrieben{QStringLiteral("PlanungNr"), QStringLiteral("Preis"),
                                       QStringLiteral("PreisPrivat"), QStringLiteral("Kassenant")};
-            for (const char* N : ZusatzFelder) {
+            for (const char* N : EbenenFelder) {
                 F.append({QLatin1String(N), Feld(P.Buchungsfelder, QLatin1String(N))});
                 Geschrieben.insert(QLatin1String(N));
             }

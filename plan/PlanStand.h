@@ -17,6 +17,13 @@
 
 using TStandFelder = QList<std::pair<QString, QVariant>>;
 
+// The booking's fields each level keeps in its supplement record
+// (BUCHZUS.DB): the booking shows the values of the level chosen. The
+// practice fee comes last.
+inline constexpr const char* EbenenFelder[] = {"Arbeitsart", "KoTr",   "KoTrPrivat", "KoTrPraxis", "KoTrPraxisPrivat",
+                                               "Photo1",     "Photo2", "Photo3",     "Photo4",     "Funktion",
+                                               "Aest",       "Wahlpos", "LaborNr",   "ZaHonorar"};
+
 struct TPlanPuffer {
     int Buchung = 0;
     // The voucher's reference, the key of the fixed-allowance rows.

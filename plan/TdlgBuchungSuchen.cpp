@@ -68,25 +68,6 @@ void BereichLeeren(TTable& T, int Nummer)
     T.CancelRange();
 }
 
-// The listed booking and every other plan booking of its voucher (typical
-// works keep their own voucher reference and stay).
-QList<int> BuchungenDesBelegs(int Referenz, int Gelistet)
-{
-    QList<int> Nummern{Gelistet};
-    if (Referenz <= 0)
-        return Nummern;
-    TTable B;
-    Auf(B, "BUCHUNG.DB", "Buchungs-Nr");
-    for (B.First(); !B.Eof(); B.Next()) {
-        const int Nummer = B.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger();
-        const TField& Beleg = B.FieldByName(QStringLiteral("BelegReferenz"));
-        if (Nummer != Gelistet && !Beleg.IsNull() && Beleg.AsInteger() == Referenz &&
-            B.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger() == 0)
-            Nummern << Nummer;
-    }
-    return Nummern;
-}
-
 QString BildDatei(int Buchung, int BildNr)
 {
     return JoinPath(Settings.DatenPfad, QStringLiteral("Photos"),
@@ -634,7 +615,9 @@ void TdlgBuchungSuchen::PlanungLoeschen(int Buchung, int Referenz)
             BereichLeeren(RV, Referenz);
             if (Referenz > 0)
                 BereichLeeren(RV, -Referenz);
-            Buchungen = BuchungenDesBelegs(Referenz, Buchung);
+            for (int Nummer : PlanBuchungenDesBelegs(Referenz))
+                if (Nummer != Buchung)
+                    Buchungen << Nummer;
         }
         TTable B;
         Auf(B, "BUCHUNG.DB", "Buchungs-Nr");
