@@ -16,7 +16,6 @@
 #include <QStyledItemDelegate>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -248,21 +247,6 @@ void TAdressenFrm::grdKundenListeDblClick()
     grdKundenListe->UnselectAll();
 }
 
-// "&Abbrechen", Esc and the close box decline the recipients; an address
-// still being typed is stored or dropped as the user answers the form's save
-// question, like every other way out.
-void TAdressenFrm::done(int Code)
-{
-    const QScopedValueRollback<bool> Zurueck(Verlassen, true);
-    TForm::done(Code);
-}
-
-void TAdressenFrm::closeEvent(QCloseEvent* Event)
-{
-    const QScopedValueRollback<bool> Zurueck(Verlassen, true);
-    TForm::closeEvent(Event);
-}
-
 void TAdressenFrm::btnEntfernenClick()
 {
     for (int I = lbEmpfaenger->count() - 1; I >= 0; --I)
@@ -307,8 +291,10 @@ void TAdressenFrm::NameSpalteVerlassen(const QString& Text)
     tblAdressen.FieldByName(QStringLiteral("Name")).SetAsString(Teile.Name);
     tblAdressen.FieldByName(QStringLiteral("Vorname")).SetAsString(Teile.Vorname);
     const QString Nummer = tblAdressen.FieldByName(QStringLiteral("Nummer")).AsString();
-    // Taken from the open cell as the window is left: the save question decides.
-    if (Verlassen)
+    // "&Abbrechen", Esc and the close box decline the recipients; a name
+    // taken from the open cell as the window is left is stored or dropped as
+    // the user answers the form's save question, like every other way out.
+    if (IsClosing())
         return;
     tblAdressen.Post();
     if (!AmNamen)

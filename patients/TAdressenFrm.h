@@ -42,10 +42,7 @@ public:
     // The lines of the recipient list.
     QStringList Empfaenger() const;
 
-    void done(int Code) override;
-
 protected:
-    void closeEvent(QCloseEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
@@ -56,7 +53,4 @@ private:
     void ZeilenRegeln();
     // The marked rows in the table's order.
     std::vector<TBookmark> MarkierteZeilen() const;
-    // Set while the window is being left: a name taken from the open cell
-    // then waits for the answer to the save question instead of being stored.
-    bool Verlassen = false;
 };

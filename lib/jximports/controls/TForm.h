@@ -45,6 +45,9 @@ protected:
     virtual void FormClose(TCloseAction& /*Action*/) {}
     // Key is set to 0 when the key was used up.
     virtual void FormKeyDown(int& /*Key*/, Qt::KeyboardModifiers /*Shift*/) {}
+    // The form is being left: what its controls hand in now is decided by
+    // the close query and the save question, not stored on the way.
+    bool IsClosing() const { return Closing; }
 
     void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
