@@ -312,8 +312,9 @@ TEST_F(HostServicesTest, AHandOverToAWaitingAutomaticStartIsTakenWhenThePlanScre
     H.ZeigeGZS();
     // The plan screen's event loop may have seen the second start end
     // already; waiting on an ended process answers false.
-    if (Second.state() != QProcess::NotRunning)
+    if (Second.state() != QProcess::NotRunning) {
         EXPECT_TRUE(Second.waitForFinished(20000));
+    }
     EXPECT_NE(Second.error(), QProcess::FailedToStart);
     EXPECT_EQ(Second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(Second.exitCode(), 0);

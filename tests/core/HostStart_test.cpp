@@ -791,8 +791,9 @@ TEST_F(HostStartTest, APackageStartThatFailsEndsWithAFailureCode)
         EXPECT_EQ(H.ExitCode, 1);
         const QString Seen = MsgTexts().join(QLatin1Char('\n'));
         EXPECT_TRUE(Seen.contains(QString::fromUtf8(Row.Told))) << Seen.toStdString();
-        if (!Row.PackageThere)
+        if (!Row.PackageThere) {
             EXPECT_TRUE(Seen.contains(QDir::toNativeSeparators(Package))) << Seen.toStdString();
+        }
         OtherStation.reset();
         Host.reset();
         TestResponder().Reset();
@@ -941,8 +942,9 @@ TEST_F(HostStartTest, AStartThatFailsUnforeseenIsToldEndsAndNeverTakesASecondSta
         EXPECT_EQ(H.Calls.contains(QStringLiteral("End(1)")), Throw) << H.Calls.join(u',').toStdString();
         const QStringList Gesagt = MsgTexts().filter(QStringLiteral("Das Programm konnte nicht initialisiert werden"));
         ASSERT_EQ(Gesagt.size(), Throw ? 1 : 0) << MsgTexts().join(u'|').toStdString();
-        if (Throw)
+        if (Throw) {
             EXPECT_TRUE(Gesagt[0].contains(QStringLiteral("DPARAM.DB kann nicht geöffnet werden")));
+        }
         H.JXOneInstQuorbel = nullptr;
         Host.reset();
         frmMain = nullptr;

@@ -80,8 +80,9 @@ TEST_F(PlanScreenTest, ADataFolderGoneWhileThePlanIsOpenIsNamedAndTheScreenStill
             }
         });
         F.ShowModal();
-        if (!QFileInfo::exists(Daten))
+        if (!QFileInfo::exists(Daten)) {
             ASSERT_TRUE(QDir().rename(Weg, Daten));
+        }
         EXPECT_FALSE(Offen);
         const QStringList Shown = MsgTexts();
         EXPECT_EQ(Shown.filter(Gone(Daten)).size(), 1) << Shown.join(QLatin1Char('\n')).toStdString();

@@ -246,7 +246,8 @@ protected:
         auto F = Fenster();
         F->show();
         QApplication::setActiveWindow(F.get());
-        QTest::qWaitForWindowActive(F.get());
+        // Shown as active also where the window system does not say so.
+        (void)QTest::qWaitForWindowActive(F.get());
         return F;
     }
 

@@ -328,8 +328,9 @@ TEST_F(HostUebergabeTest, AHandoverAsksBeforeItReplacesAPlanWithUnsavedChanges)
         Ok.start();
         Senden(Name, OneInstFrame::EncodeParams({X("/opt/quorbel/quorbel"), X("DSWIN:") + Datei}));
         ASSERT_TRUE(WaitUntil([&] { return !MsgTexts().isEmpty(); }));
-        if (F.Uebernommen)
+        if (F.Uebernommen) {
             ASSERT_TRUE(WaitUntil([&] { return Calls.contains(X("PlanungImportieren")) && !Z->UebergabeLaeuft; }));
+        }
         EXPECT_EQ(MsgTexts(), QStringList{Frage});
         EXPECT_EQ(Calls.contains(X("PlanungImportieren")), F.Uebernommen);
         if (F.Uebernommen) {

@@ -381,8 +381,9 @@ TEST_F(KalkulationsBerichteTest, BothCalculationsPrintTheOrderNumberAsTheWindows
         for (const QString& Ziel : {Praxis, Labor}) {
             const QString T = Text(Ziel);
             EXPECT_TRUE(T.contains(S(Gedruckt))) << T.toStdString();
-            if (QLatin1String(Nummer) != QLatin1String(Gedruckt))
+            if (QLatin1String(Nummer) != QLatin1String(Gedruckt)) {
                 EXPECT_FALSE(T.contains(S(Nummer))) << T.toStdString();
+            }
         }
     }
 }

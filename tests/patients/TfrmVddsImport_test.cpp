@@ -171,8 +171,9 @@ TEST_F(VddsScreenTest, TheOpenDialogsStartInAFolderThatExists)
     const QString Dokumente = Tree.HomeDir() + QStringLiteral("/Documents");
     for (const bool Da : {false, true}) {
         SCOPED_TRACE(Da ? "with Documents" : "without Documents");
-        if (Da)
+        if (Da) {
             ASSERT_TRUE(QDir().mkpath(Dokumente));
+        }
         Dialoge.clear();
         QTest::mouseClick(Frm->btnImport, Qt::LeftButton);
         ASSERT_EQ(Dialoge.size(), 1);

@@ -2087,8 +2087,9 @@ TEST_F(PlanArbeitskopieTest, AHandOverOnAnUnchangedPlanLeavesNoCopyAndNoEmptyPla
                 // The plan shown before went, or stays listed once.
                 EXPECT_EQ(Belegreferenzen().size(), Belege.size() + (C.Art == Neu ? 0 : 1));
             }
-            if (C.Art == Gespeichert)
+            if (C.Art == Gespeichert) {
                 EXPECT_EQ(BuchungenDesBelegs(Referenz), 1);
+            }
             if (C.Art == UebergabeGespeichert) {
                 // Its button saves the hand-over's plan, which stays open.
                 F.btnOk->click();

@@ -180,8 +180,9 @@ TEST_F(PlanPlanungTest, OnCommonScreensTheChartLeavesTheHeaderUncovered)
             EXPECT_TRUE(W->isVisible());
             const QRect R = InFormular(F, *W);
             EXPECT_TRUE(F.rect().contains(R));
-            if (W->parentWidget() != F.pnlSchema)
+            if (W->parentWidget() != F.pnlSchema) {
                 EXPECT_FALSE(R.intersects(Schema));
+            }
             EXPECT_EQ(F.childAt(R.center()), W->childAt(W->rect().center()) ? W->childAt(W->rect().center()) : W);
         }
         const QStringList Abgeschnitten = CaptionCheck::AbgeschnitteneTexte(F);

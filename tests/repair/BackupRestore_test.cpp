@@ -276,8 +276,9 @@ TEST_F(BackupRestore, TheProgramEndBackupRefusesFoldersInOrAroundTheDataAndProgr
         }
         if (R.Accepted)
             EXPECT_TRUE(QFile::exists(R.Folder + QStringLiteral("/ARTIKEL.DB")));
-        else if (!WasBackup && R.Folder.startsWith(Tree.Path(QStringLiteral("MitDatei"))))
+        else if (!WasBackup && R.Folder.startsWith(Tree.Path(QStringLiteral("MitDatei")))) {
             EXPECT_FALSE(QFile::exists(R.Folder + QStringLiteral("/ARTIKEL.DB")));
+        }
     }
     EXPECT_FALSE(QFile::exists(Tree.Path(QStringLiteral("ARTIKEL.DB"))));
     EXPECT_FALSE(QFile::exists(Tree.ProgramDir() + QStringLiteral("/ARTIKEL.DB")));
