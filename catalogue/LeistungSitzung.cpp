@@ -730,7 +730,7 @@ bool TArtikelUmsatz::JahrWechseln(int Jahr)
 
 bool TLeistungSitzung::VorSuche()
 {
-    return VorWechsel(QStringLiteral("Suchen in ") + Titel + QLatin1Char('.'));
+    return ArtikelVorSuche(Kern());
 }
 
 bool TLeistungSitzung::VorAustausch()
@@ -742,18 +742,30 @@ bool TLeistungSitzung::VorWechsel(const QString& Anlass)
 {
     if (!Bearbeitet())
         return true;
-    if (tblArtikel.FieldByName(Nummer).AsString().isEmpty()) {
-        tblArtikel.Cancel();
+    return ArtikelVorWechsel(Kern(), Anlass);
+}
+
+bool ArtikelVorWechsel(const TArtikelEditorKern& K, const QString& Anlass)
+{
+    if (!Bearbeitet(K.Artikel))
+        return true;
+    if (K.Artikel.FieldByName(Nummer).AsString().isEmpty()) {
+        K.Artikel.Cancel();
         return true;
     }
     const int Antwort = MessageDlg(Anlass + QStringLiteral("\r") + Frage, mtConfirmation, mbYes | mbNo | mbAbort);
     if (Antwort == mrYes)
-        Speichern();
+        K.Speichern();
     else if (Antwort == mrNo)
-        tblArtikel.Cancel();
+        K.Artikel.Cancel();
     else
         return false;
     return true;
+}
+
+bool ArtikelVorSuche(const TArtikelEditorKern& K)
+{
+    return ArtikelVorWechsel(K, QStringLiteral("Suchen in ") + K.Titel + QLatin1Char('.'));
 }
 
 bool TLeistungSitzung::ReferenzSuchen(int Referenz, const TArtikelSuche& Suche)

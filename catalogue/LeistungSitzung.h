@@ -74,6 +74,13 @@ QString ArtikelNaviText(const TTable& Artikel);
 void ArtikelNeuLesen(TTable& Artikel);
 using TArtikelSuche = std::function<int(TTable& Artikel, int Liste)>;
 bool ArtikelSuchen(const TArtikelEditorKern& K, const TArtikelSuche& Suche);
+// Before a step that moves the article table (a search, an exchange): an
+// article being edited with a number is saved or dropped as the user answers
+// Anlass and the save question; one without a number is dropped. False when
+// the user aborted: the article stays as it is.
+bool ArtikelVorWechsel(const TArtikelEditorKern& K, const QString& Anlass);
+// The same before the search: "Suchen in " + the editor's title.
+bool ArtikelVorSuche(const TArtikelEditorKern& K);
 // Whether the help file is the program's "DENTAL.HLP".
 bool DentalHilfe();
 

@@ -312,6 +312,10 @@ void TfrmMaterial::btnSuchenClick()
         // Entry 7 of the search's filter: "Material allgemein".
         return Dialog.ShowSearch(T, Liste, QString(), 7);
     };
+    // The search moves the table: the material being typed is saved or
+    // dropped first, with the close's question.
+    if (!MaterialEntschieden())
+        return;
     if (!S.Suchen(Suche))
         return;
     cbListe->setCurrentIndex(S.Liste);
@@ -354,20 +358,27 @@ void TfrmMaterial::FormShow()
 
 void TfrmMaterial::FormCloseQuery(bool& CanClose)
 {
+    CanClose = MaterialEntschieden();
+}
+
+bool TfrmMaterial::MaterialEntschieden()
+{
     for (T_DBEdit* E : edPreis)
         E->UpdateRecord();
     edBezeichnung->UpdateRecord();
     const TMaterialSitzung::TSchliessen Antwort = S.SchliessenAbfragen();
-    CanClose = Antwort == TMaterialSitzung::TSchliessen::Schliessen;
     if (Antwort == TMaterialSitzung::TSchliessen::OhneNummer) {
         Notebook->setCurrentIndex(0);
         edNummer->setFocus();
     }
-    if (!CanClose || !S.tblArtikel.Active())
-        return;
+    if (Antwort != TMaterialSitzung::TSchliessen::Schliessen)
+        return false;
+    if (!S.tblArtikel.Active())
+        return true;
     // Whatever was not saved with the material is dropped.
     Abbrechen(S.tblARTUMS);
     Abbrechen(S.tblMnPos);
+    return true;
 }
 
 void TfrmMaterial::FormClose(TCloseAction& /*Action*/)

@@ -85,6 +85,10 @@ protected:
 
 private:
     void FokusNach(TArtikelFokus Fokus);
+    // Before the material shown goes (a close, a search): what is typed is
+    // saved or dropped as the user answers the close question; false keeps
+    // the window on it.
+    bool MaterialEntschieden();
 };
 
 // The opener of the catalogue editor's "Mat. &bearbeiten".

@@ -213,6 +213,9 @@ void TfrmZaLeistung::btnSuchenClick()
         TdlgZaArtikelSuchen Dialog;
         return Dialog.ShowSearch(T, Liste, QString(), 1);
     };
+    // The search moves the table: what was typed is saved or dropped first, as the user says.
+    if (!S.VorSuche())
+        return;
     if (!S.Suchen(Suche))
         return;
     cbListe->setCurrentIndex(S.Liste);

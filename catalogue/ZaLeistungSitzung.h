@@ -43,6 +43,9 @@ public:
     void NummerBetreten();
     TFokus NummerVerlassen(const QString& Text);
     bool Suchen(const TArtikelSuche& Suche) { return ArtikelSuchen(Kern(), Suche); }
+    // Before the search moves the table: a service being edited is saved or
+    // dropped as the user answers; false when the user aborted.
+    bool VorSuche() { return ArtikelVorSuche(Kern()); }
     bool ListeWechseln(int Liste);
     void Speichern();
     void Loeschen();

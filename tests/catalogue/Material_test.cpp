@@ -716,6 +716,86 @@ TEST_F(MaterialTest, ANewMaterialTypedWithoutANumberIsAskedForAndKeptUntilItHasO
     }
 }
 
+// "Suchen" moves the table: the material being typed is saved or dropped
+// first with the close's question, also a new one without a number, whose
+// "Ja" says that the number is missing and keeps the typing. The search used
+// to drop a new material and take a changed one along without a word.
+TEST_F(MaterialTest, SearchingWhileAMaterialIsTypedAsksAsTheCloseDoes)
+{
+    const QString Frage = QStringLiteral("Bearbeitung der Material-Datei abbrechen.");
+    const auto Materialien = [](int Liste) {
+        return Zeilen(VR, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"), QStringLiteral("Nummer;Bezeichnung"),
+                      [Liste](const TTable& T) {
+                          return T.FieldByName(QStringLiteral("Liste")).AsInteger() == Liste &&
+                                 T.FieldByName(QStringLiteral("Kenner")).AsInteger() == 1;
+                      });
+    };
+    // The search's choice, on list 10.
+    Material(10, QStringLiteral("999"), 0, 0);
+    const struct {
+        const char* Fall;
+        // A material stored on the list is changed; none: a new one is typed.
+        const char* Nummer;
+        int Liste;
+        const char* Antwort;
+        bool Gesucht;
+        QStringList Danach;
+    } Faelle[] = {
+        {"geändert, Ja", "901", 7, "Yes", true, {"901|Gold getippt"}},
+        {"geändert, Nein", "902", 7, "No", true, {"902|Material 902"}},
+        {"geändert, Abbrechen", "903", 7, "Abort", false, {"903|Material 903"}},
+        {"neu ohne Nummer, Nein", nullptr, 8, "No", true, {}},
+        {"neu ohne Nummer, Ja", nullptr, 9, "Yes", false, {}},
+    };
+    for (const auto& Fall : Faelle) {
+        SCOPED_TRACE(Fall.Fall);
+        if (Fall.Nummer)
+            Material(Fall.Liste, QLatin1String(Fall.Nummer), 0, 0);
+        else
+            Anfuegen(VR, QStringLiteral("ARTIKEL.DB"), {{"Liste", Fall.Liste}, {"Nummer", "0815"}, {"Kenner", 0}});
+        TfrmMaterial F;
+        AktivAufListe(F, Fall.Liste);
+        if (Fall.Nummer) {
+            if (F.S.Bearbeitet())
+                F.S.tblArtikel.Cancel();
+            ASSERT_TRUE(F.S.tblArtikel.FindKey({Fall.Liste, QLatin1String(Fall.Nummer)}));
+            F.Anzeigen();
+        }
+        QTest::mouseClick(F.edBezeichnung, Qt::LeftButton);
+        F.edBezeichnung->selectAll();
+        QTest::keyClicks(F.edBezeichnung, QStringLiteral("Gold getippt"));
+        bool Gesucht = false;
+        F.S.ArtikelSuche = [&Gesucht](TTable& T, int) {
+            Gesucht = true;
+            T.CancelRange();
+            return T.FindKey({10, QStringLiteral("999")}) ? 1 : 2;
+        };
+        ExpectQuestion(QLatin1String(Fall.Antwort), Frage);
+        const bool OhneNummer = !Fall.Nummer && QLatin1String(Fall.Antwort) == QLatin1String("Yes");
+        if (OhneNummer)
+            ExpectQuestion(QStringLiteral("OK"), QStringLiteral("noch keine Nummer"));
+        QTest::mouseClick(F.btnSuchen, Qt::LeftButton);
+        EXPECT_EQ(Gesucht, Fall.Gesucht);
+        // The case's own material; the list holds those of the cases before.
+        QStringList Ist;
+        for (const QString& Zeile : Materialien(Fall.Liste))
+            if (!Fall.Nummer || Zeile.startsWith(QLatin1String(Fall.Nummer) + QLatin1Char('|')))
+                Ist << Zeile;
+        EXPECT_EQ(Ist, Fall.Danach);
+        if (!Fall.Gesucht) {
+            EXPECT_EQ(F.S.tblArtikel.State(), Fall.Nummer ? dsEdit : dsInsert);
+            EXPECT_EQ(F.edBezeichnung->text(), QStringLiteral("Gold getippt"));
+        } else {
+            EXPECT_EQ(F.edNummer->text(), QStringLiteral("999"));
+        }
+        if (OhneNummer) {
+            EXPECT_EQ(QApplication::focusWidget(), F.edNummer);
+        }
+        if (F.S.Bearbeitet())
+            F.S.tblArtikel.Cancel();
+    }
+}
+
 // Choosing a material info offers its manufacturer and composition unless
 // the material has a manufacturer and the choice left the shown name as it
 // was.

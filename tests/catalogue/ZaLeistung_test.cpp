@@ -280,6 +280,53 @@ TEST_F(ZaLeistungTest, NumbersFollowTheServiceEditorsRuleWithThePracticeTitle)
               QStringLiteral("Kontrolle"));
 }
 
+// A service being edited, then "Suchen": the search moves the table, so the
+// user decides first what becomes of the typing, as in the laboratory's
+// service editor. It went along with the search without a word.
+TEST_F(ZaLeistungTest, SearchingWhileAServiceIsEditedAsksWhatBecomesOfTheTypedText)
+{
+    struct Fall {
+        const char* Antwort;
+        bool Gespeichert, Gesucht;
+    };
+    const Fall Faelle[] = {{"Yes", true, true}, {"No", false, true}, {"Abort", false, false}};
+    for (const Fall& C : Faelle) {
+        SCOPED_TRACE(C.Antwort);
+        TfrmZaLeistung F;
+        F.show();
+        F.activateWindow();
+        QApplication::setActiveWindow(&F);
+        F.S.tblArtikel.Cancel();
+        ASSERT_TRUE(F.S.ListeWechseln(1));
+        ASSERT_TRUE(F.S.tblArtikel.FindKey({1, QStringLiteral("13A")}));
+        const QString Vorher = F.S.tblArtikel.FieldByName(QStringLiteral("Bezeichnung")).AsString();
+        const QString Getippt = QStringLiteral("Getippt ") + QLatin1String(C.Antwort);
+        QTest::mouseClick(F.edBezeichnung, Qt::LeftButton);
+        F.edBezeichnung->selectAll();
+        QTest::keyClicks(F.edBezeichnung, Getippt);
+        ASSERT_EQ(F.S.tblArtikel.State(), dsEdit);
+        bool Gesucht = false;
+        F.S.ArtikelSuche = [&Gesucht](TTable& T, int) {
+            Gesucht = true;
+            T.CancelRange();
+            T.First();
+            return T.IsEmpty() ? 2 : 1;
+        };
+        ExpectQuestion(QLatin1String(C.Antwort),
+                       QStringLiteral("Suchen in Praxis-Leistungs-Datei.\rSollen die geänderten Daten"));
+        QTest::mouseClick(F.btnSuchen, Qt::LeftButton);
+        EXPECT_EQ(Gesucht, C.Gesucht);
+        EXPECT_EQ(ArtikelLesen(DZ, 1, QStringLiteral("13A"), QStringLiteral("ZAARTIKEL.DB")).value(QStringLiteral("Bezeichnung")),
+                  C.Gespeichert ? Getippt : Vorher);
+        if (!C.Gesucht) {
+            EXPECT_EQ(F.S.tblArtikel.State(), dsEdit);
+            EXPECT_EQ(F.edBezeichnung->text(), Getippt);
+        }
+        if (F.S.Bearbeitet())
+            F.S.tblArtikel.Cancel();
+    }
+}
+
 TEST_F(ZaLeistungTest, KeysSearchImportAndPointsOfThePracticeEditor)
 {
     TfrmZaLeistung F;
