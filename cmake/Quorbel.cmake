@@ -69,6 +69,8 @@ function(quorbel_add_test_executable name)
         return()
     endif()
     add_executable(${name} ${srcs})
+    # Exported names let a refused row write name the function that wrote.
+    set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
     target_link_libraries(${name} PRIVATE testsupport ${T_LIBS})
     target_precompile_headers(${name} PRIVATE ${QUORBEL_WIDGETS_PCH} <gtest/gtest.h>)
     target_compile_definitions(${name} PRIVATE

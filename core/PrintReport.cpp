@@ -1,4 +1,5 @@
 #include "core/PrintReport.h"
+#include "core/ReportTableReplacements.h"
 
 #include "core/ExecutableName.h"
 #include "core/PrGlobal.h"
@@ -12,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMap>
 #include <QFileInfo>
 
 TQVPrintServer* PrintServer = nullptr;
@@ -28,6 +30,7 @@ bool DruckerDialogZeigen(bool Querformat)
 TSendeModus SendeModus;
 QString MailExportFile;
 static QString PdfPrinterOutput;   // set by SetPdfPrinterOutput
+static QMap<QString, QString> TableReplacements;  // set by SetReportTableReplacements
 QString KostenAnfrageText;
 bool MailStapeln = false;
 
@@ -158,6 +161,8 @@ bool RunPrintJob(int PrinterIndex, const QString& ReportFile, const QString& Sel
     Job.ReportFile = Folder.size() < 2 ? ReportFile : FilePart(ReportFile);
     Job.DataPath = Settings.DatenPfad;
     ApplyPatientLanguage(Job);
+    for (auto It = TableReplacements.cbegin(); It != TableReplacements.cend(); ++It)
+        Job.DataFiles += (Job.DataFiles.isEmpty() ? QString() : QStringLiteral("\r\n")) + It.key() + QLatin1Char('=') + It.value();
     if (!SelectionFormula.isEmpty())
         Job.SelectionFormula = SelectionFormula;
     if (Formulas)
@@ -388,4 +393,14 @@ TSendStepChoice SendStepChoice(int DocKind, const QString& ReportFile, const TRe
     default: C.Subject = QStringLiteral("Report"); break;
     }
     return C;
+}
+
+void SetReportTableReplacements(const QMap<QString, QString>& Replacements)
+{
+    TableReplacements = Replacements;
+}
+
+const QMap<QString, QString>& ReportTableReplacements()
+{
+    return TableReplacements;
 }

@@ -443,13 +443,18 @@ void TPlanSummen::AuswahlUebernehmen(const QString& Feld, const QString& Text)
     cbKasseCloseUp(F.Value() != Vorher);
 }
 
-// A share typed in: an empty field is stored empty, so the check below
-// refuses it and no run starts.
+// A share typed in. An empty one is refused before it reaches the voucher:
+// stored empty, every later run would compute no subsidy. The voucher keeps
+// its share, and the box shows it again.
 void TPlanSummen::KassenanteilEingeben(const QString& Text)
 {
     TTable* B = Beleg();
     if (!B)
         return;
+    if (Text.trimmed().isEmpty()) {
+        Sitzung.Anzeige.Melden();
+        throw Exception(S("Der Kassenanteil sollte nicht nichts sein!"));
+    }
     Bearbeiten(*B);
     B->FieldByName(S("PatAnteil")).SetAsString(Text.trimmed());
     cbKasseAfterUpdateField();

@@ -6,6 +6,7 @@
 #include "core/TfrmMain.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "plan/FestzuschussAblage.h"
+#include "plan/PlanGrenze.h"
 #include "plan/PlanSitzung.h"
 #include "platform/engine/TTransactionScope.h"
 #include "platform/os/Exception.h"
@@ -308,6 +309,8 @@ void TBelegVorgang::BuchungAbschliessen(bool Save)
                                 B.FieldByName(QStringLiteral("Referenz")).AsInteger() == TypischerBelegUngespeichert;
     TypischerBelegUngespeichert = 0;
     if (Save) {
+        // The voucher's save stores the plan.
+        const TPlanGrenzeFrei Frei;
         EditVoucher();
         TTable& Buchung = S->tblBuchung;
         if (Buchung.Active() && Buchung.FindKey({ZS})) {
@@ -383,6 +386,8 @@ bool TBelegVorgang::DeleteVoucher()
     if (!S)
         return false;
     TBelegTable& B = H.tblBelege;
+    // Deleting the plan removes the stored plan with its copy.
+    const TPlanGrenzeFrei Frei;
     if (Bearbeitet(S->tblBuchung))
         S->tblBuchung.Post();
     const int ZS = B.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger();

@@ -4,6 +4,7 @@
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
 #include "documents/ArchivSeiten.h"
+#include "documents/DruckBeleg.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/QVPrinterDialog.h"
 #include "plan/PlanCursor.h"
@@ -289,19 +290,18 @@ void TAuftragsDruck::SchemaBildSpeichern(const TSchemaBefehle& Befehle)
         Z.DruckGrafikBuchungen->append(Nummer);
 }
 
+// The head goes into the voucher as the screen holds it; the print reads
+// voucher and appointments from its own copies (TDruckBeleg), since both
+// wait for the plan's save.
 void TAuftragsDruck::BelegKopfSchreiben()
 {
     if (!frmMain)
         return;
-    if (Art == TAuftragsArt::LaborAuftrag)
-        frmMain->SaveAppointments();
     TTable& B = frmMain->tblBelege;
     if (!InBearbeitung(B) || !Sitzung.tblBuchung.Active())
         return;
     B.FieldByName(S("Patient")).SetAsString(Feldtext(Sitzung.tblBuchung, "PatientenName"));
     B.FieldByName(S("Arbeitsart")).SetAsString(Feldtext(Sitzung.tblBuchung, "Arbeitsart"));
-    B.Post();
-    B.Edit();
 }
 
 bool TAuftragsDruck::Drucken(const std::function<QStringList()>& Formeln, const TSchemaBefehle& Befehle)
@@ -309,6 +309,7 @@ bool TAuftragsDruck::Drucken(const std::function<QStringList()>& Formeln, const 
     BelegKopfSchreiben();
     if (!PrinterDialog)
         return false;
+    const TDruckBeleg Beleg;
     PrinterDialog->SetIndex(Settings.Drucker[5] - 1);
     PrinterDialog->SetCopies(Settings.DruckAnzahl[5]);
     if (!DruckerDialogZeigen(Settings.Querdruck[5]))
@@ -345,6 +346,7 @@ bool TAuftragsDruck::Senden(const std::function<void()>& Vorbereiten, const std:
         ~TSendeModusAus() { SendeModus = false; }
     } Aus;
     BelegKopfSchreiben();
+    const TDruckBeleg Beleg;
     SendeModus = true;
     if (Vorbereiten)
         Vorbereiten();

@@ -20,13 +20,22 @@ QString Text(const TDataSet& T, const char* Feld)
     return T.FieldByName(QLatin1String(Feld)).AsString().trimmed();
 }
 
-// The voucher the documents read: the booking's, not split.
+QString Kunde(const TDataSet& Beleg)
+{
+    return Text(Beleg, "Kunde").isEmpty() ? QString() : (Text(Beleg, "Kunde") + S("  ") + Text(Beleg, "Name")).trimmed();
+}
+
+// The voucher the documents read: the booking's, not split; as the screen
+// holds it when it is the voucher shown (its changes wait for the save).
 QString BelegKunde(const TTable& Buchung)
 {
+    const int Referenz = Buchung.FieldByName(S("BelegReferenz")).AsInteger();
+    if (frmMain && frmMain->tblBelege.Active() && !frmMain->tblBelege.IsEmpty() &&
+        frmMain->tblBelege.FieldByName(S("Referenz")).AsInteger() == Referenz &&
+        frmMain->tblBelege.FieldByName(S("BelegSplit")).AsInteger() == 0)
+        return Kunde(frmMain->tblBelege);
     auto Beleg = DruckTabelle("BELEG.DB", "Referenz;BelegSplit");
-    if (!Beleg->FindKey({Buchung.FieldByName(S("BelegReferenz")).AsInteger(), 0}) || Text(*Beleg, "Kunde").isEmpty())
-        return QString();
-    return (Text(*Beleg, "Kunde") + S("  ") + Text(*Beleg, "Name")).trimmed();
+    return Beleg->FindKey({Referenz, 0}) ? Kunde(*Beleg) : QString();
 }
 
 QString Partner(const TTable& Buchung)

@@ -9,6 +9,7 @@
 #include "costing/BelegSummen.h"
 #include "costing/PlanSummen.h"
 #include "documents/ArchivSeiten.h"
+#include "documents/DruckBeleg.h"
 #include "documents/DruckKunde.h"
 #include "documents/DruckTabelle.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -73,19 +74,12 @@ QString Wahrheit(bool Wert)
 
 // A calculation on the calculations printer, or as a mail attachment of one
 // copy while the send choice runs.
-// The reports read the voucher's head and VAT rate from the file: a new
-// voucher or one being changed is stored first and stays in edit.
-void BelegSichern()
-{
-    if (frmMain && InBearbeitung(frmMain->tblBelege)) {
-        frmMain->tblBelege.Post();
-        frmMain->tblBelege.Edit();
-    }
-}
-
+// The reports read the voucher's head and VAT rate from its table; they get
+// the voucher as the screen holds it (TDruckBeleg), which waits for the
+// plan's save.
 void KalkulationAusgeben(const QString& Bericht, const QString& Selektion, const QStringList& Formeln, int Kopien)
 {
-    BelegSichern();
+    const TDruckBeleg Beleg;
     if (SendeModus)
         SetMailExportFile(Bericht);
     PrintReport(Settings.Drucker[0], Bericht, Selektion, Settings.Vorschau[0], &Formeln, SendeModus ? 1 : Kopien, 0,
@@ -442,8 +436,7 @@ void TKalkulationsDruck::LaborKalkulationArchivieren(const QString& Selektion, T
         bool Wert;
         ~TZurueck() { Settings.Vorschau[0] = Wert; }
     } Zurueck{Vorschau};
-    // The formula reads the voucher's customer from the file.
-    BelegSichern();
+    const TDruckBeleg Beleg;
     const QStringList Formeln{S("Bereich"), LaborFormel(Ueberschrift, Sitzung.LaborSummeOhneMwst, Gruppe)};
     // The archive copy of a plan DS-WIN handed over, before the print.
     if (Sitzung.ModusDsWin && ArchivSeitenEingeschaltet()) {

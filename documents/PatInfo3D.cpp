@@ -71,6 +71,17 @@ void TPatInfo3DDruck::btnDruckenClick(TKnopf Knopf)
         MessageDlg(S("Sie haben keine zu druckenden Ansichten ausgewählt !"), mtWarning, mbOK);
         return;
     }
+    // Views of the findings alone make no print: said before the printer is
+    // asked for, not after it was chosen for nothing.
+    bool PlanungGewaehlt = false;
+    for (int L = 1; L <= 5 && !PlanungGewaehlt; ++L)
+        for (const QString& Name : Liste.Namen())
+            PlanungGewaehlt = PlanungGewaehlt || (!Name.contains(S("Befund")) && Ansicht3DFuerEbene(Name, L, false));
+    if (!PlanungGewaehlt) {
+        MessageBeep(TBeepKind::Warning);
+        MessageDlg(S("Sie haben keine zu druckenden Planungen ausgewählt !"), mtWarning, mbOK);
+        return;
+    }
     const bool MappeModus = Knopf == Mappe || Knopf == MappeSenden;
     const int Drucker = Settings.Drucker[4];
     int Kopien = 1;

@@ -1,5 +1,7 @@
 #include "plan/FestzuschussAblage.h"
 
+#include "plan/PlanGrenze.h"
+
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TTable.h"
 #include "platform/engine/TTransactionScope.h"
@@ -70,6 +72,8 @@ TFestzuschussAblage::TFestzuschussAblage(int Referenz_) : Referenz(Referenz_) {}
 
 void TFestzuschussAblage::Beiseitelegen(int Kopie)
 {
+    // The set aside is the stored plan's own: only its keeper writes it.
+    const TPlanGrenzeFrei Frei;
     if (Referenz <= 0 || Kopie <= 0)
         return;
     TTable Live, Ablage;
@@ -96,6 +100,7 @@ void TFestzuschussAblage::Beiseitelegen(int Kopie)
 
 bool TFestzuschussAblage::Zuruecklegen(int Kopie)
 {
+    const TPlanGrenzeFrei Frei;
     if (!Abgelegt(Kopie))
         return false;
     TTable Live, Ablage;
@@ -122,6 +127,7 @@ bool TFestzuschussAblage::Zuruecklegen(int Kopie)
 
 void TFestzuschussAblage::Verwerfen()
 {
+    const TPlanGrenzeFrei Frei;
     if (Referenz <= 0)
         return;
     TTable Ablage;

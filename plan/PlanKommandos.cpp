@@ -239,9 +239,23 @@ void TPlanSitzung::cmPruefAssiClick()
 {
     // While the assistant shows, the costing reads the jumbo lines from its
     // work copies; the pointer never outlives the window.
+    // The screen's positions, voucher lines and sums were last computed from
+    // those work copies, which are gone once the window closes (and, without
+    // "&Übernehmen", were never stored): "Summe" is due again, whichever way
+    // the window was left.
     struct Freigabe {
-        ~Freigabe() { dlgPruefAssi = nullptr; }
-    } Ende;
+        TPlanSitzung& Z;
+        ~Freigabe()
+        {
+            dlgPruefAssi = nullptr;
+            Z.SummenVeraltet = true;
+            Z.Anzeige.btnSumme.RoteSchrift = true;
+            try {
+                Z.Anzeige.Melden();
+            } catch (...) {
+            }
+        }
+    } Ende{*this};
     Dialoge.Zeigen(QStringLiteral("TdlgPruefAssi"), [](TPlanDialog& Dialog) { dlgPruefAssi = Dialog.Widget(); });
 }
 

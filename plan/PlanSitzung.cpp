@@ -2,6 +2,7 @@
 // close query, close and destroy, and the status bar.
 #include "plan/PlanSitzung.h"
 #include "plan/FestzuschussAblage.h"
+#include "plan/PlanGrenze.h"
 #include "plan/Werksdaten.h"
 
 #include "core/PrGlobal.h"
@@ -224,6 +225,7 @@ TPlanSitzung::TPlanSitzung(TZahnschemaPhoto* C) : KuerzelIndex(std::make_unique<
     if (Chart)
         Schema = std::make_unique<TZahnschemaPhotoSchema>(*Chart);
     PlanSitzung = this;
+    PlanGrenzeEinrichten();
 }
 
 TPlanSitzung::~TPlanSitzung()
@@ -860,6 +862,8 @@ void TPlanSitzung::EbeneWechseln(int Ebene)
 void TPlanSitzung::Speichern()
 {
     const TFlagSetzen Laeuft(SpeichernLaeuft);
+    // The save replaces the stored plan.
+    const TPlanGrenzeFrei Frei;
     const bool Veraltet = SummenVeraltet;
     if (UebergabeAktiv && ModusDsWin) {
         if (PositionenBehalten && AktuelleEbene() != 1) {

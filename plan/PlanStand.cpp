@@ -21,16 +21,16 @@ struct TStandTabelle {
 };
 
 // The tables whose rows hang on the booking number, but the tooth cross
-// (GZSKreuz.DB, see below). BUCHUNG.DB itself, the
-// practice lines and the supplement record of the level shown are read
-// from the screen (TPlanPuffer), the rest from the working copy's rows.
+// (GZSKreuz.DB) and the print's 3D views (GZSBILDER.DB), see below.
+// BUCHUNG.DB itself, the practice lines and the supplement record of the
+// level shown are read from the screen (TPlanPuffer), the rest from the
+// working copy's rows.
 const TStandTabelle BuchungsTabellen[] = {
     {"GZSPlanung.db", "Buchung", "Buchung;PlanungNr;Zahn;Planung;Jumbo"},
     {"GZSPlanWahl.db", "Buchung", "Buchung;PlanungNr;Jumbo;Zahn;Liste;Nummer"},
     {"ZaGZSPlanWahl.db", "Buchung", "Buchung;PlanungNr;Jumbo;Zahn;Liste;Nummer"},
     {"GZSMaterial.db", "BuchungsNr", "BuchungsNr;PlanungNr;LaborNr;Kostentraeger;Liste;Nummer"},
     {"PHOTOS.DB", "Buchungs-Nr", "Buchungs-Nr;Bild-Nr"},
-    {"GZSBILDER.DB", "Buchung", "Buchung;PlanungNr"},
     {"BUCHZUS.DB", "Buchungs-Nr", "Buchungs-Nr;PlanungNr"},
 };
 // The fixed-allowance rows hang on the voucher's reference.
@@ -49,6 +49,9 @@ const TStandTabelle Festzuschuesse = {"GZSRVPOS.DB", "Referenz", "Referenz;Planu
 // - GZSKreuz.DB whole: the tooth cross shows the plan records and findings;
 //   it is filled from them whenever its tab is shown, and what is typed
 //   into it becomes plan records.
+// - GZSBILDER.DB whole: the 3D views a print of the patient information and
+//   the 3D window put on paper, written for the report and removed when the
+//   screen closes. A print is no change of the plan.
 const QSet<QString> BuchungOhne = [] {
     QSet<QString> S{QStringLiteral("Buchungs-Nr"), QStringLiteral("Zahnschema"), QStringLiteral("ZahnschemaPhoto"),
                     QStringLiteral("GrafikVorhanden"), QStringLiteral("PlanungNr")};

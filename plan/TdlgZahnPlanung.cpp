@@ -23,6 +23,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 const QString Daruze = QStringLiteral("Daruze");
 const QString VozevaRaved = QStringLiteral("VozevaRaved");
@@ -140,6 +142,11 @@ void TdlgZahnPlanung::TabellenAnlegen()
     tblPlanung.OnCalcFields = [this](TDataSet& D) { PlanungCalcFields(D); };
     // Records are never inserted here.
     tblPlanung.AfterInsert = [](TDataSet& D) { D.Cancel(); };
+    tblPlanung.BeforePost = [this](TDataSet&) {
+        for (const int Art : std::exchange(ArtenAbgewaehlt, {}))
+            ArtEntfernen(Art);
+    };
+    tblPlanung.AfterCancel = [this](TDataSet&) { ArtenAbgewaehlt.clear(); };
     dsPlanung.SetDataSet(&tblPlanung);
     dsPlanung.OnDataChange = [this](TDataSource&, const TField* Field) { dsPlanungDataChange(Field); };
 
@@ -721,12 +728,16 @@ void TdlgZahnPlanung::wwDBGrid1FieldChanged(TField* Field)
     if (!Field)
         return;
     const QString Name = Field->FieldName();
-    if (Name == QLatin1String("Aest") && !Field->AsBoolean())
-        ArtEntfernen(1);
-    else if (Name == QLatin1String("Funktion") && !Field->AsBoolean())
-        ArtEntfernen(2);
-    if (Name == QLatin1String("Aest") || Name == QLatin1String("Funktion"))
-        Umfiltern();
+    const int Art = Name == QLatin1String("Aest") ? 1 : Name == QLatin1String("Funktion") ? 2 : 0;
+    if (Art == 0)
+        return;
+    // The chosen rows wait for the record's post: deleted at once, a
+    // dropped edit would bring back the flag but not the rows, and the
+    // costing would stop charging them unseen.
+    ArtenAbgewaehlt.removeAll(Art);
+    if (!Field->AsBoolean())
+        ArtenAbgewaehlt.append(Art);
+    Umfiltern();
 }
 
 void TdlgZahnPlanung::PlanungLoeschen()

@@ -13,6 +13,8 @@
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TTable.h"
 
+#include <QList>
+
 #include <memory>
 
 class QCheckBox;
@@ -99,6 +101,10 @@ private:
     // An and missing, deleted when not An and present; true when it changed.
     bool WahlSetzen(TTable& Wahl, const TTable& Zeilen, int Zahn, bool An);
     void ArtEntfernen(int Art);
+    // The kinds of options (1 aesthetic, 2 functional) unticked in the record
+    // being edited: their chosen rows go when the record is posted, and stay
+    // when its edit is dropped ("Nein", Esc, the close box).
+    QList<int> ArtenAbgewaehlt;
     bool Verborgen(const TDataSet& Zeile, bool Praxis) const;
     void ZeilenCalcFields(TDataSet& DataSet, bool Praxis, bool Wahl, TTable* Gewaehlt);
     void PlanungCalcFields(TDataSet& DataSet);

@@ -1,6 +1,7 @@
 #include "platform/engine/ModifyRows.h"
 
 #include "platform/engine/EDatabaseError.h"
+#include "platform/engine/RowWriteCheck.h"
 #include "platform/engine/Storage.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TField.h"
@@ -83,6 +84,13 @@ int WriteInOnePass(TTable& Table, const std::vector<const TField*>& Targets,
             Values.push_back(F->Value());
         if (!Change(Table, Values))
             continue;
+        CheckRowWrite({Table, TRowWriteKind::Update, [&](const QString& Name, bool Old) -> QVariant {
+                           for (size_t i = 0; !Old && i < Targets.size(); ++i)
+                               if (Targets[i]->FieldName().compare(Name, Qt::CaseInsensitive) == 0)
+                                   return Values.value(static_cast<qsizetype>(i));
+                           const TField* F = Table.FindField(Name);
+                           return F ? F->Value() : QVariant();
+                       }});
         TPending P;
         P.RowId = Table.GetBookmark().Id;
         P.Key.reserve(Key.size());

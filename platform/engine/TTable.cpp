@@ -2,6 +2,7 @@
 
 #include "platform/engine/FilterExpression.h"
 #include "platform/engine/PasswordHash.h"
+#include "platform/engine/RowWriteCheck.h"
 #include "platform/engine/Storage.h"
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TDatabase.h"
@@ -1080,6 +1081,15 @@ void TTable::InternalReadForEdit(std::vector<QVariant>& Values)
 
 void TTable::InternalPost(bool Inserting, std::vector<QVariant>& Values, const std::vector<bool>& Changed)
 {
+    CheckRowWrite({*this, Inserting ? TRowWriteKind::Insert : TRowWriteKind::Update,
+                   [&](const QString& Name, bool Old) -> QVariant {
+                       const TField* F = FindField(Name);
+                       if (!F || F->Calculated())
+                           return {};
+                       if (Old)
+                           return Inserting || !d->HasRow() ? QVariant() : InternalCurrentValue(*F);
+                       return Values[static_cast<size_t>(F->FieldNo())];
+                   }});
     std::vector<QVariant> Stored(Values.size());
     for (int i = 0; i < FieldCount(); ++i) {
         const TField& F = Fields(i);
@@ -1120,6 +1130,10 @@ void TTable::InternalDelete()
     // The row as the cursor showed it, before any refresh: a refresh would
     // move a cursor whose row another station deleted onto a neighbour, and
     // that one would go instead.
+    CheckRowWrite({*this, TRowWriteKind::Delete, [this](const QString& Name, bool) -> QVariant {
+                       const TField* F = FindField(Name);
+                       return F && !F->Calculated() && d->HasRow() ? InternalCurrentValue(*F) : QVariant();
+                   }});
     Storage::Position P = d->Current();
     std::vector<QVariant> Seen = d->SeenRow();
     bool Own = d->LockedRow == P.RowId;

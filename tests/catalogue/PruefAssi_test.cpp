@@ -35,6 +35,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -706,6 +707,47 @@ TEST_F(PruefAssiTest, EscAndTheCloseBoxAskAsAbbrechenDoes)
         Schliessen(F);
         EXPECT_FALSE(F.isVisible());
         EXPECT_EQ(Zeilen(S("VozevaRaved"), Labor, Filter(101, 1)), Vorher);
+    }
+}
+
+// The plan screen's command, the assistant recalculating with a changed work
+// line, then left with "Abbrechen" and "Nein" or with Esc and "Nein": the
+// positions, voucher lines and sums the screen shows came from work lines
+// that are gone, so "Summe" is marked due. It used to show them as current.
+TEST_F(PruefAssiTest, LeavingTheAssistantWithoutTakingOverMarksThePlanSumsDue)
+{
+    Hauptweg();
+    PruefAssiRegistrieren(Z->Dialoge, *Z, nullptr);
+    const std::pair<const char*, std::function<void(TdlgPruefAssi&)>> Wege[] = {
+        {"Abbrechen", [](TdlgPruefAssi& F) { QTest::mouseClick(F.btnAbbrechen, Qt::LeftButton); }},
+        {"Esc", [](TdlgPruefAssi& F) { QTest::keyClick(&F, Qt::Key_Escape); }},
+    };
+    for (const auto& [Weg, Verlassen] : Wege) {
+        SCOPED_TRACE(Weg);
+        Z->SummenVeraltet = false;
+        Z->Anzeige.btnSumme.RoteSchrift = false;
+        bool Gezeigt = false;
+        QTimer Uhr;
+        QObject::connect(&Uhr, &QTimer::timeout, [&] {
+            auto* F = dynamic_cast<TdlgPruefAssi*>(dlgPruefAssi);
+            if (!F || !F->isVisible() || Gezeigt)
+                return;
+            Gezeigt = true;
+            TPruefAssi& A = F->Logik();
+            ASSERT_TRUE(A.tblLaborZeilen.Locate(S("Counter"), 1013, {}));
+            A.tblLaborZeilen.Edit();
+            A.tblLaborZeilen.FieldByName(S("Anzahl")).SetAsFloat(4);
+            A.tblLaborZeilen.Post();
+            ExpectQuestion(S("No"), S("Bearbeitung des Jumbo-Prüf-Assistenten abbrechen."));
+            Verlassen(*F);
+        });
+        Uhr.start(10);
+        Z->cmPruefAssiClick();
+        Uhr.stop();
+        EXPECT_TRUE(Gezeigt);
+        EXPECT_EQ(TestResponder().Remaining(), QStringList());
+        EXPECT_TRUE(Z->SummenVeraltet);
+        EXPECT_TRUE(Z->Anzeige.btnSumme.RoteSchrift);
     }
 }
 

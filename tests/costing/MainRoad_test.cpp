@@ -581,13 +581,18 @@ TEST_F(MainRoadTest, TheShareAndPointValueCombosShowTheVoucherAndTakeAChoiceOrAT
                   QStringList({"50", "60", "62,5", "65", "100"}));
         EXPECT_EQ(Eintraege(F.cbKasse), QStringList({"50", "60", "62,5", "65", "100"}));
 
-        // An empty share is refused and nothing runs.
+        // An empty share is refused and nothing runs. The voucher keeps its
+        // share and the box shows it again: it used to store the empty share,
+        // and every later run computed no subsidy.
         S.Anzeige.btnSumme.RoteSchrift = true;
         ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Der Kassenanteil sollte nicht nichts sein!"));
         F.cbKasse->setFocus();
         Leeren();
         QTest::keyClick(Eingabe, Qt::Key_Return);
         EXPECT_TRUE(S.Anzeige.btnSumme.RoteSchrift);
+        EXPECT_FALSE(Beleg.FieldByName(QStringLiteral("PatAnteil")).IsNull());
+        EXPECT_EQ(Wert(Beleg, "PatAnteil"), 62.5);
+        EXPECT_EQ(F.cbKasse->currentText(), QStringLiteral("62,5"));
 
         // The point value: entering it selects the shown value, so typing
         // replaces it; a value the list lacks is taken, stored on Yes, and

@@ -260,13 +260,15 @@ TEST_F(AuftragsDialogeTest, TheArchiveCopyNeedsDsWinAndTheArchiveSwitch)
     }
 }
 
-TEST_F(AuftragsDialogeTest, TheOrderSavesItsAppointmentsBeforeItPrints)
+// The appointments wait for the plan's save: the print reads them as the
+// screen holds them and stores nothing.
+TEST_F(AuftragsDialogeTest, TheOrderPrintsWithoutStoringItsAppointments)
 {
     DruckerWaehlen(true);
     TdlgLaborAuftrag D(*Z);
     D.edtHandy->setText(S("0171 \"privat\""));
     D.btnDruckenClick();
-    EXPECT_EQ(H->Calls, QStringList{S("SaveAppointments")});
+    EXPECT_EQ(H->Calls, QStringList());
     ASSERT_EQ(Auftraege.size(), 1u);
     EXPECT_EQ(Auftraege.front().Bericht, S("LaborAuftrag.rpt"));
     // Bereich, PatHandy, PatEMail, Factoring in the formula slots.
@@ -333,7 +335,7 @@ TEST_F(AuftragsDialogeTest, TheOrderLeavesRecallAndFactoringForTheWriter)
     D.chbFactPrivat->setChecked(true);
     D.chbFactTeil->setChecked(true);
     D.btnSendenClick();
-    EXPECT_EQ(H->Calls, QStringList{S("SaveAppointments")});
+    EXPECT_EQ(H->Calls, QStringList());
     EXPECT_EQ(Z->Handy, S("0171 2345678"));
     EXPECT_EQ(Z->EMail, S("petra@example.org"));
     EXPECT_EQ(Z->Factoring, 6);

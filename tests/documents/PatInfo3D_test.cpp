@@ -370,6 +370,31 @@ TEST_F(AnsichtFensterTest, TheLevelListTheClearButtonF4AndEscWorkTheWindow)
     EXPECT_EQ(F->ModalResult(), mrCancel);
 }
 
+// Only views of the findings ticked: F4 says that no planning is chosen
+// before it asks for a printer, and prints nothing. The printer used to be
+// asked for first, for a print that could not come.
+TEST_F(AnsichtFensterTest, FindingsViewsAloneAreRefusedBeforeThePrinterIsAskedFor)
+{
+    auto F = Fenster();
+    F->show();
+    F->ErsteAktivierung();
+    Waehlen(*F, true, 0, false);
+    QTest::mouseClick(F->chbBefundDrucken, Qt::LeftButton, {}, QPoint(6, F->chbBefundDrucken->height() / 2));
+    ASSERT_EQ(F->Druckliste.Anzahl(), 1);
+    int Gefragt = 0;
+    DruckerDialogAusfuehren = [&](TQVPrinterDialog&) {
+        ++Gefragt;
+        EXPECT_EQ(MsgTexts(), QStringList()) << "the printer is asked for after the refusal";
+        return true;
+    };
+    Auftraege.clear();
+    ExpectQuestion(S("OK"), S("Sie haben keine zu druckenden Planungen ausgewählt !"));
+    QTest::keyClick(F->btnCancel, Qt::Key_F4);
+    EXPECT_EQ(TestResponder().Remaining(), QStringList());
+    EXPECT_EQ(Gefragt, 0);
+    EXPECT_TRUE(Auftraege.empty());
+}
+
 // The 3D patient information prints without the practice's header setting
 // of the class and gives it back afterwards.
 TEST_F(AnsichtFensterTest, TheThreeDInformationPrintsWithTheHeaderSettingOffAndGivesItBack)

@@ -290,7 +290,11 @@ TEST_F(ToothPlanDialogTest, AChoiceTickedForAllTeethWritesThirtyTwoRowsAndTheUnt
     EXPECT_EQ(Wahl("GZSPlanWahl.db"), QStringList{"101:14:1:0052"});
 }
 
-TEST_F(ToothPlanDialogTest, UntickingAestheticsRemovesLaboratoryAndPracticeRowsAndTickingShowsThemUnticked)
+// "Ästh." unticked in the record's row: its aesthetic lines leave the grid
+// at once, their chosen rows (laboratory and practice, of this tooth only)
+// go when the record is stored with "OK". Ticked again before, they show
+// chosen as they were.
+TEST_F(ToothPlanDialogTest, UntickingAestheticsRemovesLaboratoryAndPracticeRowsWhenTheRecordIsStored)
 {
     // A practice aesthetics line of the jumbo besides the laboratory's 1/1602.
     Zeile("Daruze", "ZaGZSJumZeil.db",
@@ -306,18 +310,63 @@ TEST_F(ToothPlanDialogTest, UntickingAestheticsRemovesLaboratoryAndPracticeRowsA
     const int Aest = Spalte(*Dlg.wwDBGrid1, "Aest");
     ASSERT_GE(Aest, 0);
     ASSERT_TRUE(M.setData(M.index(0, Aest), Qt::Unchecked, Qt::CheckStateRole));
-    EXPECT_EQ(Wahl("GZSPlanWahl.db"), QStringList{"101:14:1:0052"});
-    EXPECT_EQ(Wahl("ZaGZSPlanWahl.db"), QStringList{"101:15:0:2210"});
     EXPECT_TRUE(Dlg.tblAest.IsEmpty());
+    const QStringList Labor{"101:14:1:0052", "101:14:1:1602"};
+    const QStringList Praxis{"101:14:0:2210", "101:15:0:2210"};
+    EXPECT_EQ(Wahl("GZSPlanWahl.db"), Labor);
+    EXPECT_EQ(Wahl("ZaGZSPlanWahl.db"), Praxis);
     ASSERT_TRUE(M.setData(M.index(0, Aest), Qt::Checked, Qt::CheckStateRole));
     EXPECT_EQ(Nummern(Dlg.tblAest), QStringList{"1602"});
     Dlg.tblAest.First();
-    EXPECT_FALSE(Dlg.tblAest.FieldByName(QStringLiteral("Berechnen")).AsBoolean());
+    EXPECT_TRUE(Dlg.tblAest.FieldByName(QStringLiteral("Berechnen")).AsBoolean());
+    ASSERT_TRUE(M.setData(M.index(0, Aest), Qt::Unchecked, Qt::CheckStateRole));
     Dlg.SpeedButton1Click();
+    EXPECT_EQ(Wahl("GZSPlanWahl.db"), QStringList{"101:14:1:0052"});
+    EXPECT_EQ(Wahl("ZaGZSPlanWahl.db"), QStringList{"101:15:0:2210"});
     auto P_ = Tabelle("Daruze", "GZSPlanung.db", "");
-        TTable& P = *P_;
+    TTable& P = *P_;
     ASSERT_TRUE(P.Locate(QStringLiteral("Counter"), Satz14, {}));
-    EXPECT_TRUE(P.FieldByName(QStringLiteral("Aest")).AsBoolean());
+    EXPECT_FALSE(P.FieldByName(QStringLiteral("Aest")).AsBoolean());
+}
+
+// "Ästh." or "Funk." unticked in the record's row, then the window left with
+// Esc or the close box and "Nein" to its question: the flag and the chosen
+// rows are back as they were, so the costing goes on charging them. The rows
+// used to go at the untick, and only the flag came back.
+TEST_F(ToothPlanDialogTest, AnUntickDroppedWithNoKeepsTheChosenRows)
+{
+    WahlZeile("GZSPlanWahl.db", 14, "1", "1602");
+    WahlZeile("GZSPlanWahl.db", 14, "1", "0052");
+    const QStringList Vorher = Wahl("GZSPlanWahl.db");
+    struct Fall {
+        const char* Name;
+        const char* Feld;
+        bool Schliessfeld;
+    };
+    for (const Fall& C : {Fall{"aesthetics, Esc", "Aest", false}, Fall{"function, close box", "Funktion", true}}) {
+        SCOPED_TRACE(C.Name);
+        TdlgZahnPlanung& Dlg = Oeffnen(QStringLiteral("Zahn=14"));
+        Dlg.show();
+        TDBGrid* Gitter = Dlg.wwDBGrid1;
+        TDBGridModel& M = Gitter->Model();
+        ASSERT_TRUE(M.setData(M.index(0, Spalte(*Gitter, C.Feld)), Qt::Unchecked, Qt::CheckStateRole));
+        EXPECT_FALSE(Dlg.tblPlanung.FieldByName(QLatin1String(C.Feld)).AsBoolean());
+        EXPECT_EQ(Wahl("GZSPlanWahl.db"), Vorher);
+        ExpectQuestion(QStringLiteral("No"), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
+        if (C.Schliessfeld)
+            Dlg.close();
+        else
+            QTest::keyClick(&Dlg, Qt::Key_Escape);
+        EXPECT_FALSE(Dlg.isVisible());
+        EXPECT_EQ(TestResponder().Remaining().join(QLatin1Char('|')).toStdString(), "");
+        EXPECT_EQ(Wahl("GZSPlanWahl.db"), Vorher);
+        auto P_ = Tabelle("Daruze", "GZSPlanung.db", "");
+        ASSERT_TRUE(P_->Locate(QStringLiteral("Counter"), Satz14, {}));
+        EXPECT_TRUE(P_->FieldByName(QLatin1String(C.Feld)).AsBoolean());
+        Dlg.hide();
+        D.reset();
+        TestResponder().Reset();
+    }
 }
 
 TEST_F(ToothPlanDialogTest, ADeletionTakesTheRecordsOptionalRowsAlongAndIsReported)

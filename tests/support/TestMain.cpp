@@ -2,8 +2,11 @@
 // the offscreen platform, the program's application object, a home folder of
 // its own, the scripted responder that answers every message box, no mouse
 // button held from one test into the next, a scanner configuration of its own
-// with no backend, and the child entry points that process tests start.
+// with no backend, the child entry points that process tests start, and row
+// writes the program would only log (a write beside the plan's working copy)
+// raised.
 #include "lib/jximports/controls/TApplication.h"
+#include "platform/engine/RowWriteCheck.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/SaneKonfig.h"
@@ -83,6 +86,7 @@ int main(int argc, char** argv)
         return ChildProcess::RunChild(argc, argv);
     }
 
+    SetRowWriteChecksRaise(true);
     testing::InitGoogleTest(&argc, argv);
     InstallTestResponder();
     testing::UnitTest::GetInstance()->listeners().Append(new MouseButtonsListener);

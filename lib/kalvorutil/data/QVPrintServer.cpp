@@ -333,8 +333,11 @@ void TQVPrintServer::SetReportAndData()
         const QStringList Files = Engine->RetrieveDataFiles();
         for (int i = 0; i < Files.size(); ++i) {
             const auto Found = Replacements.constFind(FileNamePart(Files[i]).toUpper());
+            // A bare name lies beside the table it replaces; a full path
+            // names a table elsewhere (a print's own copy in the private folder).
             if (Found != Replacements.constEnd())
-                Engine->SetDataFile(i, Files[i].left(LastSeparator(Files[i]) + 1) + *Found);
+                Engine->SetDataFile(i, QDir::isAbsolutePath(*Found) ? *Found
+                                                                    : Files[i].left(LastSeparator(Files[i]) + 1) + *Found);
         }
     }
     if (!SectionFont.isEmpty())

@@ -25,7 +25,7 @@ struct TQVPrintJob {
     QString ExportFile;
     int ExportFormat = 1;   // 1 RPT, 2 XLSX, 3/4 HTML, 5 RTF, 6 RTF as .DOC, 7 HTML packed for mail, 8 PDF
     QString DataPath;
-    QString DataFiles;      // lines "TABLE.DB=REPLACEMENT.DB"
+    QString DataFiles;      // lines "TABLE.DB=REPLACEMENT.DB" (or a full path)
     QString SectionFont;
     QString SelectionFormula;   // "SAVEDDATA": print the data kept in the report file
     QString Formulas;           // pairs of lines: a formula name, then its text
