@@ -1,6 +1,7 @@
 #include "core/TabellenFehler.h"
 
 #include "core/CreateDB.h"
+#include "core/TDatenSicherung.h"
 #include "core/TSettings.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/os/FileNames.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <utility>
 
 void TabelleOeffnen(TDataSet& DataSet)
 {
@@ -42,13 +45,29 @@ QString TabelleImText(const QString& Text)
     return Found;
 }
 
+namespace {
+bool Gemeldet = false;
+}
+
+bool DatenordnerVerlorenGemeldet()
+{
+    return std::exchange(Gemeldet, false);
+}
+
+void DatenordnerVerlorenGemeldetSetzen()
+{
+    Gemeldet = true;
+}
+
 bool DatenordnerVerlorenMelden()
 {
-    if (Settings.DatenPfad.isEmpty() || QFileInfo(NativePath(Settings.DatenPfad)).isDir())
+    // A dropped share leaves its empty mount point under the same name.
+    if (Settings.DatenPfad.isEmpty() || TDatenSicherung::IsDataFolder(Settings.DatenPfad))
         return false;
     ShowMessage(QStringLiteral("Der Datenordner %1 ist nicht mehr erreichbar. Bitte prüfen Sie die Verbindung zum "
                                "Datenordner (Netzlaufwerk, verschobener oder gelöschter Ordner). Was gespeichert "
                                "war, bleibt dort erhalten.")
                     .arg(QDir::toNativeSeparators(NativePath(Settings.DatenPfad))));
+    Gemeldet = true;
     return true;
 }

@@ -34,3 +34,9 @@ QString TabelleImText(const QString& Text);
 // so and returns true. Used where the user ends without saving: nothing fails
 // then, and without a word the next start would meet the loss unprepared.
 bool DatenordnerVerlorenMelden();
+
+// Whether the user was told since the last call that the data folder is gone
+// (above, or by a screen that showed the engine's words for it), so the end
+// of the program says it once; the answer clears it.
+bool DatenordnerVerlorenGemeldet();
+void DatenordnerVerlorenGemeldetSetzen();

@@ -82,7 +82,8 @@ void TfrmMain::ZeigeGZS()
     // holds the data, not whether it exists: the steps below would create
     // tables in it. What was stored stays on the share.
     if (!TDatenSicherung::IsDataFolder(Settings.DatenPfad)) {
-        MessageDlg(TDatenSicherung::NoDataFolderText(Settings.DatenPfad), mtWarning, mbOK);
+        if (!DatenordnerVerlorenGemeldet())
+            MessageDlg(TDatenSicherung::NoDataFolderText(Settings.DatenPfad), mtWarning, mbOK);
         return;
     }
     AfterPlanScreen(Result);
@@ -257,10 +258,14 @@ void TfrmMain::AfterPlanScreen(int Result)
     } catch (const std::exception& Error) {
         // A plan closed without saving was not to be saved: the failure is
         // that of dropping the working copy.
+        // What could not be dropped is still noted as this station's working
+        // copy: the next start removes it, and the stored plan is untouched.
         ShowMessage((Result == mrOk
                          ? QStringLiteral("Die Planung konnte nicht gespeichert werden. Der Fehler lautet:")
                          : QStringLiteral("Die nicht gespeicherten Änderungen der Planung konnten nicht verworfen "
-                                          "werden. Der Fehler lautet:")) +
+                                          "werden. Sie werden beim nächsten Start aus dem Datenordner %1 entfernt; "
+                                          "was gespeichert war, bleibt unverändert. Der Fehler lautet:")
+                               .arg(QDir::toNativeSeparators(NativePath(Settings.DatenPfad)))) +
                     CR + CR + QString::fromUtf8(Error.what()));
     }
     // A plan saved at the close still leaves the catalogue update the user

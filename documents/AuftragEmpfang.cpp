@@ -10,6 +10,7 @@
 #include "plan/PlanCursor.h"
 #include "plan/PlanDialoge.h"
 #include "plan/PlanSitzung.h"
+#include "platform/os/Exception.h"
 #include "platform/os/FileNames.h"
 #include "platform/os/TIniFile.h"
 
@@ -131,6 +132,9 @@ QString TAuftragEmpfang::ImportExchangeFile(const QString& Datei, const QString&
             return Ergebnis;
 
         TTable& Beleg = H.tblBelege;
+        // "&Empfangen" started a new plan for the order; one already known is
+        // read into its own plan instead, and the new one must not stay.
+        const TNeuerPlan Neu = NeuerPlan();
         bool Gefunden = false;
         {
             const QString Alt = Beleg.IndexFieldNames();
@@ -187,6 +191,8 @@ QString TAuftragEmpfang::ImportExchangeFile(const QString& Datei, const QString&
             if (MessageDlg(S("Sollen die Daten aus dem Auftrag :") + Nummer + CR + S("als ") +
                                QString::number(Vorschlag - 1) + S(". Therapieplanung eingelesen werden ?"),
                            mtConfirmation, mbYes | mbNo) == mrYes) {
+                if (Bu.FindKey({Referenz}))
+                    NeuenPlanVerwerfen(Neu, *Plan);
                 Bearbeiten(Beleg);
                 H.BelegVorhanden = true;
                 if (Bu.FindKey({Referenz})) {
@@ -227,6 +233,36 @@ QString TAuftragEmpfang::ImportExchangeFile(const QString& Datei, const QString&
     if (Lesen && Plan)
         Plan->AuftragLesen(IniPfad);
     return Ergebnis;
+}
+
+TAuftragEmpfang::TNeuerPlan TAuftragEmpfang::NeuerPlan() const
+{
+    const TTable& Beleg = H.tblBelege;
+    if (H.BelegVorhanden || !Beleg.Active() || Beleg.IsEmpty() ||
+        !Beleg.FieldByName(S("NichtGespeichert")).AsBoolean())
+        return {};
+    return {Beleg.FieldByName(S("Referenz")).AsInteger(), Beleg.FieldByName(S("ZS_Referenz")).AsInteger()};
+}
+
+// As the discard of a new plan: the voucher first, then its booking with the
+// fixed-allowance rows; the voucher of the order found is current again.
+void TAuftragEmpfang::NeuenPlanVerwerfen(const TNeuerPlan& Neu, TPlanSitzung& Plan)
+{
+    if (Neu.Beleg <= 0)
+        return;
+    TTable& Beleg = H.tblBelege;
+    if (InBearbeitung(Beleg))
+        Beleg.Post();
+    const QVariantList Auftrag{Beleg.FieldByName(S("Referenz")).Value(), Beleg.FieldByName(S("BelegSplit")).Value()};
+    if (Auftrag.first().toInt() == Neu.Beleg)
+        return;
+    if (Beleg.Locate(S("Referenz;BelegSplit"), QVariantList{Neu.Beleg, 0}, {}))
+        Beleg.Delete();
+    if (Neu.Buchung > 0)
+        Plan.BuchungLoeschen(Neu.Buchung, true, true);
+    TPlanSitzung::ArbeitskopieVergessen();
+    if (!Beleg.Locate(S("Referenz;BelegSplit"), Auftrag, {}))
+        throw Exception(S("Der Auftrag ist nicht mehr vorhanden !"));
 }
 
 void TAuftragEmpfang::SeitenUebergeben(const QString& Datei, const QString& Nummer, int Art,

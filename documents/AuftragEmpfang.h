@@ -40,6 +40,13 @@ public:
     static std::function<void(const QString& Jpeg, const QString& Emf)> SeiteUmwandeln;
 
 private:
+    // The new plan "&Empfangen" started for the container: its voucher's
+    // reference and its booking; none (0) when the voucher shown is stored.
+    struct TNeuerPlan {
+        int Beleg = 0, Buchung = 0;
+    };
+    TNeuerPlan NeuerPlan() const;
+    void NeuenPlanVerwerfen(const TNeuerPlan& Neu, TPlanSitzung& Plan);
     void SeitenUebergeben(const QString& Datei, const QString& Nummer, int Art, const QStringList& Anhaenge);
     TfrmMain& H;
 };

@@ -58,9 +58,13 @@ void TPlanSitzung::PlanungNrListeAktualisieren()
         Zus.SetDatabaseName(tblBuchZus.DatabaseName());
         Zus.SetTableName(tblBuchZus.TableName());
         Zus.Open();
+        // The level shown keeps its values in the booking until it is left,
+        // so it has no supplement record yet after a typical work is stored
+        // or opened; its plan records alone mark it.
+        const int Gezeigt = AktuelleEbene();
         for (int i = 0; i <= 5; ++i) {
             tblPlanSuch.SetRange({Buchung, i}, {Buchung, i});
-            const bool Mark = Zus.FindKey({Buchung, i}) && !tblPlanSuch.IsEmpty();
+            const bool Mark = (i == Gezeigt || Zus.FindKey({Buchung, i})) && !tblPlanSuch.IsEmpty();
             Items << EbenenText(i) + (Mark ? QStringLiteral(" *") : QString()) + Tab + QString::number(i);
         }
     } catch (...) {

@@ -9,6 +9,7 @@
 #include "core/StartupChecks.h"
 #include "core/TabellenFehler.h"
 #include "core/TAboutBox.h"
+#include "core/TDatenSicherung.h"
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
 #include "core/TUserRights.h"
@@ -83,6 +84,17 @@ int ParamInt(const TTable& Table, const char* Name, int Default = 0)
 QString Wert(const TField& F)
 {
     return F.IsNull() ? QString() : F.AsString();
+}
+
+// The legend of the booking shown: the costing rebuilds it and it goes with
+// the working copy, so a close that cannot reach the data folder must not
+// stop at it.
+void LegendeVerwerfen(TPlanSitzung& Z)
+{
+    try {
+        Z.LegendeLoeschen(Z.GezeigteBuchung(), Z.AktuelleEbene(), true);
+    } catch (const std::exception&) {
+    }
 }
 
 // The voucher's values the order and inquiry windows set (shade, notes):
@@ -1078,8 +1090,16 @@ QStringList TPlanSitzung::PlanUnterschiede()
         return {};
     QStringList Zeilen = GespeicherterStand.Unterschiede(StandPuffer());
     if (frmMain) {
-        Zeilen << BelegUnterschiede(frmMain->tblBelege);
-        Zeilen << TerminUnterschiede(frmMain->tblTTermine, frmMain->tblTermine, frmMain->tblBelege);
+        // The voucher and its appointments are read afresh from the data
+        // folder. With the folder out of reach nothing can be stored there
+        // anyway: the copy alone decides, so an untouched plan asks nothing.
+        try {
+            Zeilen << BelegUnterschiede(frmMain->tblBelege);
+            Zeilen << TerminUnterschiede(frmMain->tblTTermine, frmMain->tblTermine, frmMain->tblBelege);
+        } catch (const std::exception&) {
+            if (TDatenSicherung::IsDataFolder(Settings.DatenPfad))
+                throw;
+        }
     }
     return Zeilen;
 }
@@ -1095,6 +1115,11 @@ bool TPlanSitzung::PlanUngespeichert()
     try {
         return !PlanUnterschiede().isEmpty();
     } catch (const std::exception&) {
+        // With the data folder out of reach the plan can be neither read nor
+        // stored: a question whose "Ja" must fail is not asked, and the end
+        // says which folder is gone and that what was stored stays there.
+        if (!TDatenSicherung::IsDataFolder(Settings.DatenPfad))
+            return false;
         // What cannot be read cannot be told unchanged: the user decides.
         return true;
     }
@@ -1121,7 +1146,7 @@ bool TPlanSitzung::SchliessenErlaubt()
     if (TabellenreparaturAngefordert)
         return true;
     if (frmMain && frmMain->AutostartWaiting) {
-        LegendeLoeschen(GezeigteBuchung(), AktuelleEbene(), true);
+        LegendeVerwerfen(*this);
         frmMain->AutostartCancelled = true;
         frmMain->AutostartWaiting = false;
         return true;
@@ -1138,7 +1163,7 @@ bool TPlanSitzung::SchliessenErlaubt()
                               QStringLiteral("Durch das Beenden gehen alle Änderungen verloren !") + LF +
                               QStringLiteral("Möchten Sie die Bearbeitung wirklich abbrechen ?");
         if (MessageDlg(Frage, mtConfirmation, mbYes | mbNo) == mrYes) {
-            LegendeLoeschen(GezeigteBuchung(), AktuelleEbene(), true);
+            LegendeVerwerfen(*this);
             UebergabeLaeuft = false;
             return true;
         }
@@ -1148,13 +1173,19 @@ bool TPlanSitzung::SchliessenErlaubt()
         switch (MessageDlg(QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"), mtConfirmation,
                            mbYesNoCancel)) {
         case mrNo:
-            LegendeLoeschen(GezeigteBuchung(), AktuelleEbene(), true);
+            // The discard is decided here; the host drops the copy after the
+            // close, and whatever it cannot drop the next start removes. So
+            // nothing written here may keep the user from ending.
             BeimSchliessenVerworfen = true;
             Anzeige.ModalResult = mrCancel;
-            DatenordnerVerlorenMelden();
+            LegendeVerwerfen(*this);
             break;
         case mrYes:
+            // A save the user refused ("Abbruch" at the missing patient)
+            // leaves the plan unsaved: the user stays with it.
             btnOKClick();
+            if (PlanUngespeichert())
+                return false;
             Anzeige.ModalResult = mrOk;
             break;
         default:
@@ -1166,6 +1197,10 @@ bool TPlanSitzung::SchliessenErlaubt()
         BeimSchliessenVerworfen = false;
         return false;
     }
+    // With the data folder gone the close writes nothing more: the host
+    // leaves the copy for the next start.
+    if (DatenordnerVerlorenMelden())
+        BeimSchliessenVerworfen = true;
     return true;
 }
 

@@ -188,13 +188,11 @@ void TPlanSitzung::btnVezIruduClick()
         MessageBeep(TBeepKind::Warning);
         ShowMessage(S("Bitte erfassen Sie zuerst einen Befund !\nDanach wechseln Sie wieder in die gewünschte\n"
                       "Planung um diese mit VezIrudu zu bearbeiten."));
+        // The same step as a level chosen in the list: the level left keeps
+        // its pictures and header values.
         const int Befund = BefundEbene();
-        if (!InBearbeitung(tblBuchung))
-            tblBuchung.Edit();
-        tblBuchung.FieldByName(S("PlanungNr")).SetAsInteger(Befund);
         Anzeige.cbPlanungNr.ItemIndex = Befund == 100 ? 1 : 0;
-        Anzeige.cbPlanungNr.Modified = true;
-        cbPlanungNrCloseUp();
+        EbeneGewaehlt(Befund);
         return;
     }
     Anzeige.VezIruduModus = !Anzeige.VezIruduModus;

@@ -3,6 +3,8 @@
 #include "catalogue/TfrmSymbole.h"
 #include "catalogue/TdlgPruefAssi.h"
 #include "core/TAboutBox.h"
+#include "core/TDatenSicherung.h"
+#include "core/TabellenFehler.h"
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
@@ -584,13 +586,16 @@ void TfrmGzs::FormCloseQuery(bool& CanClose)
             Zelle->DoExit();
         CanClose = Sitzung->FormCloseQuery();
     } catch (const std::exception& E) {
-        // With the data folder gone the plan can neither be saved nor
-        // discarded there; keeping the screen open would leave the user no
-        // way out of the program. What was stored stays in the folder.
-        const bool OrdnerWeg = !QFileInfo(NativePath(Settings.DatenPfad)).isDir();
+        // With the data folder gone (moved away, or a dropped share's empty
+        // mount point) the plan can neither be saved nor discarded there;
+        // keeping the screen open would leave the user no way out of the
+        // program. What was stored stays in the folder.
+        const bool OrdnerWeg = !TDatenSicherung::IsDataFolder(Settings.DatenPfad);
         ShowMessage(QString::fromUtf8(E.what()) +
                     (OrdnerWeg ? QStringLiteral("\r\rDie Planung wird ohne Speichern geschlossen.") : QString()));
         CanClose = OrdnerWeg;
+        if (OrdnerWeg)
+            DatenordnerVerlorenGemeldetSetzen();
     }
     Anwenden();
 }

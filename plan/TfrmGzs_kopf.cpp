@@ -270,6 +270,18 @@ QString TfrmGzs::BelegText(const QString& Feld) const
                : QString();
 }
 
+namespace {
+// The header's fields in the order they stand. The patient's field is moved
+// between the panels and the kind of work is made with the plan page, which
+// put both behind the rest of the window.
+void KopfTabReihenfolge(QWidget* Labor, QWidget* Patient, QWidget* Ebene, QWidget* Arbeitsart)
+{
+    QWidget::setTabOrder(Labor, Patient);
+    QWidget::setTabOrder(Patient, Ebene);
+    QWidget::setTabOrder(Ebene, Arbeitsart);
+}
+}  // namespace
+
 void TfrmGzs::KopfAnwenden()
 {
     const TPlanAnzeige& A = Sitzung->Anzeige;
@@ -301,6 +313,8 @@ void TfrmGzs::KopfAnwenden()
         Platzieren(W, *Z);
         W->setVisible(Z->Visible);
     }
+    // A control moved onto another panel went to the end of the tab order.
+    KopfTabReihenfolge(luLabor, edPatientenName, cbPlanungNr, luArbeitsart);
     // Panel4 lies over the header; the moved controls are brought above it.
     if (A.Panel4Vorn && A.Panel4.Visible) {
         Panel4->raise();

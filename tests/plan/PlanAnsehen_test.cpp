@@ -34,10 +34,13 @@
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
+#include "patients/Austausch.h"
 #include "patients/TdlgPatientDaten.h"
 #include "patients/TdlgPatientSuchen.h"
 #include "tests/programsupport/PatientUebernehmen.h"
 #include "patients/TfrmVerbindung.h"
+#include "plan/Arbeitskopien.h"
+#include "plan/PlanCursor.h"
 #include "plan/PlanDialoge.h"
 #include "plan/PlanGrenze.h"
 #include "plan/PlanSitzung.h"
@@ -51,6 +54,7 @@
 #include "platform/engine/TSession.h"
 #include "platform/engine/TTable.h"
 #include "platform/os/FileNames.h"
+#include "platform/os/TIniFile.h"
 #include "platform/help/HelpMap.h"
 #include "platform/help/HelpService.h"
 #include "tests/support/ChildProcess.h"
@@ -186,6 +190,41 @@ QUORBEL_CHILD_ENTRY(AnsehenAndereStation)
     }
     ChildSay(S("geloescht"));
     return 0;
+}
+
+// Another station's plan search on the same data folder: how many rows it
+// lists for the voucher.
+QUORBEL_CHILD_ENTRY(AnsehenPlanSuche)
+{
+    TDatabase Db;
+    Db.SetDatabaseName(S("Daruze"));
+    Db.SetDirectory(Args.value(0));
+    Db.Open();
+    TTable Belege;
+    Belege.SetDatabaseName(S("Daruze"));
+    Belege.SetTableName(S("BELEG.DB"));
+    Belege.SetIndexFieldNames(S("Referenz;BelegSplit"));
+    Belege.Open();
+    const int Referenz = Args.value(1).toInt();
+    int Anzahl = 0;
+    {
+        TdlgBuchungSuchen D;
+        D.Vorbereiten(Belege);
+        for (D.tblBuchung.First(); !D.tblBuchung.Eof(); D.tblBuchung.Next())
+            Anzahl += D.tblBuchung.FieldByName(S("BelegReferenz")).AsInteger() == Referenz;
+    }
+    ChildSay(QString::number(Anzahl));
+    return 0;
+}
+
+QString AndereStationListet(const QString& Daten, int Referenz)
+{
+    ChildProcess C;
+    if (!C.Start(S("AnsehenPlanSuche"), {Daten, QString::number(Referenz)}))
+        return S("nicht gestartet");
+    const QString Antwort = C.ReadLine(20000);
+    C.WaitForExit(20000);
+    return Antwort.isEmpty() ? C.StandardError() : Antwort;
 }
 
 QString AndereStation(const QString& Daten, const char* Befehl, int Nummer)
@@ -2424,6 +2463,29 @@ protected:
         QString Pfad;
     };
 
+    // The laboratory's container for the order of that number: the patient
+    // and one crown on 14 on the first therapy level.
+    QString AuftragSenden(const QString& Nummer)
+    {
+        const QString Ordner = Tree.Path(S("eingang"));
+        QDir().mkpath(Ordner);
+        const QString Ini = QDir(Ordner).filePath(S("Auftrag.exp"));
+        QFile::remove(Ini);
+        {
+            TIniFile Datei(Ini);
+            Datei.WriteString(S("BUCHUNG"), S("Nummer"), Nummer);
+            Datei.WriteString(S("BUCHUNG"), S("Belegart"), S("8"));
+            Datei.WriteString(S("BUCHUNG"), S("PlanungNr"), S("1"));
+            Datei.WriteString(S("PATIENT"), S("Name"), S("Maier, Petra"));
+            Datei.WriteString(S("PLANUNG"), S("Anzahl"), S("0"));
+        }
+        const QString Container = QDir(Ordner).filePath(S("auftrag.svp"));
+        QFile::remove(Container);
+        EXPECT_TRUE(PackContainer(Ini, {}, Container));
+        QFile::remove(Ini);
+        return Container;
+    }
+
     // How the user leaves a changed plan: "&Ende", "&Neu", the close box,
     // or a received order ("&Empfangen"), each asking its question.
     enum class TAusgang { Ende, Neu, Schliessfeld, Auftrag };
@@ -2710,6 +2772,40 @@ void PlanAenderungTest::AenderungenPruefen(const std::set<std::string>& Namen)
                  QTest::keyClick(K.luZfarben, Qt::Key_Tab);
              });
          }},
+        // "VezIrudu" on a level without findings switches to "Befund": the
+        // picture loaded on the level left was lost on the way back.
+        {"picture loaded, then VezIrudu without findings",
+         [this](TfrmGzs& F) {
+             TPlanSitzung& Z = *F.Sitzung;
+             const int Ebene = Z.AktuelleEbene();
+             BildLaden(F, S("Neu.bmp"), Qt::green);
+             auto Slot1 = [&Z] { return Z.tblBuchung.FieldByName(S("Photo1")).AsInteger(); };
+             const int Bild = Slot1();
+             ASSERT_GT(Bild, 0);
+             F.PageControl1->setCurrentIndex(int(TPlanSeite::tshZahnschemaPhoto));
+             QTest::mouseClick(F.btnVezIrudu, Qt::LeftButton);
+             EXPECT_EQ(MsgTexts().filter(S("Bitte erfassen Sie zuerst einen Befund")).size(), 1);
+             ASSERT_EQ(Z.AktuelleEbene(), BefundEbene());
+             EbeneWaehlen(F, F.cbPlanungNr->itemText(F.cbPlanungNr->findData(Ebene)));
+             ASSERT_EQ(Z.AktuelleEbene(), Ebene);
+             EXPECT_EQ(Slot1(), Bild);
+         }},
+        // The plan's own order received with "&Empfangen": it is read into
+        // the plan's working copy, and the new plan the button started for
+        // it goes. That new plan stayed, empty and nameless, in "Ö&ffnen".
+        {"the plan's own order received",
+         [this](TfrmGzs& F) {
+             H->ImportSucceeds = false;
+             const QSet<int> Belege = Belegreferenzen();
+             const QString Pfad = AuftragSenden(H->tblBelege.FieldByName(S("AufNummer")).AsString());
+             F.Sitzung->Dialoge.Registrieren(S("TfrmVerbindung"),
+                                             [Pfad] { return std::make_unique<AuftragsAnhang>(Pfad); });
+             ExpectQuestion(S("Yes"), S("Therapieplanung eingelesen werden ?"));
+             QTest::mouseClick(F.btnEmpfangen, Qt::LeftButton);
+             EXPECT_EQ(TestResponder().Remaining().join(S("|")).toStdString(), "");
+             EXPECT_EQ(BelegReferenz(), Referenz);
+             EXPECT_EQ(Belegreferenzen(), Belege);
+         }},
     };
     std::set<std::string> Gefunden;
     for (const Fall& C : Faelle)
@@ -2753,7 +2849,8 @@ TEST_F(PlanAenderungTest, APatientNotesAndATypicalWorkTakenOverAskAtTheEnd)
 
 TEST_F(PlanAenderungTest, EveryChangeOfAPictureAsksAtTheEnd)
 {
-    AenderungenPruefen({"picture loaded", "picture description", "picture remark", "picture deleted"});
+    AenderungenPruefen({"picture loaded", "picture description", "picture remark", "picture deleted",
+                        "picture loaded, then VezIrudu without findings"});
 }
 
 TEST_F(PlanAenderungTest, WhatIsTypedInTheOrderOrTheInquiryAndPrintedAsksAtTheEnd)
@@ -2797,7 +2894,8 @@ TEST_F(PlanAenderungTest, APrintOfEachKindAsksNothingAtTheEnd)
 
 TEST_F(PlanAenderungTest, MaterialTheToothCrossAndAReceivedOrderAskAtTheEnd)
 {
-    AenderungenPruefen({"material quantity", "code typed into the tooth cross", "crown placed, then an order received"});
+    AenderungenPruefen({"material quantity", "code typed into the tooth cross", "crown placed, then an order received",
+                        "the plan's own order received"});
 }
 
 // A hand-over arriving while the user is still typing in a field of the
@@ -2985,6 +3083,255 @@ TEST_F(PlanAenderungTest, OnAPlanWithoutPlanRecordsAHeaderSwitchAsksAndLookingAs
                     });
                 AntwortPruefen(Antwort);
             }
+}
+
+// "&Ende" on a changed plan, "Ja" to saving, "Abbruch" at the missing
+// patient: the user stays with the plan, unsaved and unchanged. The close
+// went on, ended the program and stored the plan without a patient.
+TEST_F(PlanAnsehenTest, AbortAtTheMissingPatientKeepsThePlanOnScreenUnsaved)
+{
+    bool Offen = false;
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        Zeigen(F);
+        KronePlatzieren(F);
+        ASSERT_FALSE(HasFatalFailure());
+        const QStringList Zeilen = Planzeilen();
+        TestResponder().Reset();
+        ExpectQuestion(S("Yes"), S("Sollen die Änderungen noch gespeichert werden ?"));
+        ExpectQuestion(S("Abort"), S("Sie haben keinen Patienten zugeordnet."));
+        F.btnCancel->click();
+        EXPECT_EQ(TestResponder().Remaining().join(S("|")).toStdString(), "");
+        Offen = F.isVisible();
+        EXPECT_TRUE(F.Sitzung->PlanUngespeichert());
+        EXPECT_EQ(Planzeilen(), Zeilen);
+        EXPECT_TRUE(H->tblBelege.FieldByName(S("NichtGespeichert")).AsBoolean());
+        ExpectQuestion(S("No"), S("Sollen die Änderungen noch gespeichert werden ?"));
+        if (Offen)
+            F.btnCancel->click();
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
+    EXPECT_TRUE(Offen);
+    EXPECT_EQ(H->PlanResult, mrCancel);
+    EXPECT_EQ(Planzeilen(), QStringList());
+}
+
+// "&Ende" on a changed plan while the data folder is out of reach: moved
+// away or a dropped share's empty mount point in its place (nothing can be
+// stored, nothing is asked), or a full disk ("Nein"). The program ends with
+// one message that names the folder, no stored row changes, and the next
+// start drops the working copy left behind. An untouched new plan asks
+// nothing either. The close stopped at the legend of the copy and kept the
+// screen, so only a kill ended the program; with the folder moved away it
+// showed three boxes and posted the booking, and an untouched plan asked.
+TEST_F(PlanArbeitskopieTest, NoWithTheDataFolderOutOfReachEndsWithOneMessageAndTheNextStartDropsTheCopy)
+{
+    enum TFehler { Weg, Leer, Voll };
+    struct Fall {
+        const char* Name;
+        TFehler Fehler;
+        bool Geaendert;
+    };
+    const Fall Faelle[] = {
+        {"folder moved away", Weg, true},
+        {"empty folder in its place", Leer, true},
+        {"disk full", Voll, true},
+        {"untouched new plan, empty folder in its place", Leer, false},
+    };
+    for (const Fall& C : Faelle) {
+        SCOPED_TRACE(C.Name);
+        const QString Daten = NativePath(Settings.DatenPfad);
+        const QString Anderswo = Daten + S("_weg");
+        std::optional<FileSizeLimit> Limit;
+        auto Zurueck = [&] {
+            Limit.reset();
+            if (QFileInfo::exists(Anderswo)) {
+                QDir(Daten).removeRecursively();
+                QDir().rename(Anderswo, Daten);
+            }
+        };
+        int Referenz = 0, Kopie = 0;
+        QStringList Vorher;
+        bool Offen = false;
+        H->WhilePlanScreenShows = [&] {
+            TfrmGzs& F = *frmGzs;
+            Zeigen(F);
+            if (C.Geaendert) {
+                GespeichertePlanung(F);
+                ASSERT_FALSE(HasFatalFailure());
+                Referenz = BelegReferenz();
+                Vorher = PlanMitDateien(H->AlteBuchung, Referenz);
+                Kopie = F.Sitzung->GezeigteBuchung();
+                Platzieren(F, S("Teilkrone"), 12);
+                ASSERT_FALSE(HasFatalFailure());
+            }
+            TestResponder().Reset();
+            switch (C.Fehler) {
+            case Weg:
+                ASSERT_TRUE(QDir().rename(Daten, Anderswo));
+                break;
+            case Leer:
+                ASSERT_TRUE(QDir().rename(Daten, Anderswo) && QDir().mkpath(Daten));
+                break;
+            case Voll:
+                Limit.emplace(1000);
+                break;
+            }
+            // Where the folder is gone nothing can be stored: nothing is asked.
+            if (C.Fehler == Voll)
+                ExpectQuestion(S("No"), S("Sollen die Änderungen noch gespeichert werden ?"));
+            F.btnCancel->click();
+            Offen = F.isVisible();
+            H->PlanResult = F.result();
+            if (Offen) {
+                // The former close refused: give the folder back to end the run.
+                Zurueck();
+                F.Sitzung->OhneFrageVerwerfen();
+                WhateverIsAsked([&] { F.btnCancel->click(); });
+            }
+        };
+        H->ZeigeGZS();
+        Zurueck();
+        EXPECT_FALSE(Offen);
+        EXPECT_EQ(TestResponder().Remaining().join(S("|")).toStdString(), "") << "not asked";
+        const QStringList Boxen = MsgTexts().filter(S("Sollen die Änderungen"), Qt::CaseSensitive);
+        QStringList Meldungen = MsgTexts();
+        for (const QString& Frage : Boxen)
+            Meldungen.removeOne(Frage);
+        if (C.Fehler == Voll) {
+            // The settings and the backup at the end fail on their own
+            // files; of the plan one box speaks.
+            Meldungen = Meldungen.filter(QRegularExpression(S("Planung|Datenordner")));
+        }
+        ASSERT_EQ(Meldungen.size(), 1) << MsgTexts().join(S("|")).toStdString();
+        EXPECT_TRUE(Meldungen[0].contains(Daten)) << Meldungen[0].toStdString();
+        if (!C.Geaendert)
+            continue;
+
+        // The next start.
+        H->tblBelege.Cancel();
+        TestResponder().Reset();
+        H->WhilePlanScreenShows = [&] {
+            TfrmGzs& F = *frmGzs;
+            Zeigen(F);
+            Beenden(F);
+        };
+        H->ZeigeGZS();
+        EXPECT_EQ(GespeicherterPlanMitDateien(Referenz).join(S("\n")).toStdString(), Vorher.join(S("\n")).toStdString());
+        EXPECT_EQ(BuchungenDesBelegs(Referenz), 1);
+        EXPECT_EQ(BuchungsZeilen(Kopie), QStringList());
+        H->tblBelege.Cancel();
+        TestResponder().Reset();
+    }
+}
+
+// Tab and Shift+Tab walk the plan's header in the order it stands:
+// "Patient", the level box, "Arbeitsart". From "Patient" and
+// "Arbeitsart" they used to leave the header and never reached the level box.
+TEST_F(PlanAnsehenTest, TabAndShiftTabWalkThePlanHeaderThroughTheLevelBox)
+{
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        Zeigen(F);
+        auto Im = [](QWidget* Feld) {
+            QWidget* Fokus = QApplication::focusWidget();
+            return Fokus == Feld || (Fokus && Feld->isAncestorOf(Fokus));
+        };
+        const std::pair<Qt::KeyboardModifiers, QWidget*> Schritte[] = {
+            {Qt::NoModifier, F.cbPlanungNr},    {Qt::NoModifier, F.luArbeitsart},
+            {Qt::ShiftModifier, F.cbPlanungNr}, {Qt::ShiftModifier, F.edPatientenName},
+        };
+        F.edPatientenName->setFocus();
+        ASSERT_TRUE(Im(F.edPatientenName));
+        for (const auto& [Umschalt, Ziel] : Schritte) {
+            SCOPED_TRACE(Ziel->objectName().toStdString());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Umschalt);
+            EXPECT_TRUE(Im(Ziel)) << (QApplication::focusWidget()
+                                          ? QApplication::focusWidget()->objectName().toStdString()
+                                          : std::string("none"));
+        }
+        Beenden(F);
+    };
+    H->ZeigeGZS();
+}
+
+// The level box marks the level that holds a plan with "*": after "Als
+// "Wahlleistung" speichern" and when the typical work is opened again. The
+// level shown had no mark either time.
+TEST_F(PlanAenderungTest, TheLevelBoxMarksTheLevelOfATypicalWorkSPlan)
+{
+    auto Markiert = [](TfrmGzs& F) {
+        const int Index = F.cbPlanungNr->findData(F.Sitzung->AktuelleEbene());
+        return F.cbPlanungNr->itemText(Index);
+    };
+    int Typisch = 0;
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        Zeigen(F);
+        Tippen(F.edPatientenName, S("Vorlage, Vera"));
+        Tippen(F.luArbeitsart, S("Vorlagenarbeit"));
+        EbeneWaehlen(F, S("1.Therapieplan"));
+        Platzieren(F, S("Metallkrone"), 21);
+        ASSERT_FALSE(HasFatalFailure());
+        QAction* Befehl = ZahnBefehl(F, S("Als \"&Wahlleistung\" speichern"));
+        ASSERT_TRUE(Befehl);
+        Befehl->trigger();
+        Typisch = F.Sitzung->GezeigteBuchung();
+        ASSERT_EQ(F.Sitzung->tblBuchung.FieldByName(S("TypischeArbeit")).AsInteger(), 1);
+        EXPECT_EQ(Markiert(F), S("1.Therapieplan *"));
+        TestResponder().Reset();
+        F.btnNeuePlanung->click();
+        Waehrend<TdlgBuchungSuchen>([&] { QTest::mouseClick(F.btnPlanungSuchen, Qt::LeftButton); },
+                                    [&](TdlgBuchungSuchen& D) {
+                                        QTest::mouseClick(D.chbTyp, Qt::LeftButton);
+                                        ASSERT_TRUE(D.tblBuchung.Locate(S("Buchungs-Nr"), Typisch, {}));
+                                        QTest::mouseClick(D.OKBtn, Qt::LeftButton);
+                                    });
+        ASSERT_EQ(F.Sitzung->GezeigteBuchung(), Typisch);
+        EXPECT_EQ(Markiert(F), S("1.Therapieplan *"));
+        WhateverIsAsked([&] { F.btnCancel->click(); });
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
+    EXPECT_GT(Typisch, 0);
+}
+
+// Two stations on one data folder: a plan open at this station, saved in
+// the session or opened with "Ö&ffnen", is listed once in the other
+// station's plan search, as its stored plan; the working copy beside it is
+// hidden there too. The other station listed the plan twice, both rows
+// "gesperrt". Once the plan is closed, nothing is noted as a copy any more.
+TEST_F(PlanArbeitskopieTest, APlanOpenAtOneStationIsListedOnceAtAnother)
+{
+    int Referenz = 0;
+    const QString Daten = Settings.DatenPfad;
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        Zeigen(F);
+        GespeichertePlanung(F);
+        ASSERT_FALSE(HasFatalFailure());
+        Referenz = BelegReferenz();
+        ASSERT_EQ(BuchungenDesBelegs(Referenz), 2);
+        EXPECT_EQ(AndereStationListet(Daten, Referenz), S("1")) << "saved in the session";
+        Beenden(F);
+    };
+    H->ZeigeGZS();
+    EXPECT_EQ(AndereStationListet(Daten, Referenz), S("1")) << "closed";
+    H->tblBelege.Cancel();
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        Zeigen(F);
+        Waehrend<TdlgBuchungSuchen>([&] { F.btnPlanungSuchen->click(); },
+                                    [](TdlgBuchungSuchen& D) { D.OKBtn->click(); });
+        ASSERT_EQ(BelegReferenz(), Referenz);
+        ASSERT_EQ(BuchungenDesBelegs(Referenz), 2);
+        EXPECT_EQ(AndereStationListet(Daten, Referenz), S("1")) << "opened";
+        Beenden(F);
+    };
+    H->ZeigeGZS();
+    EXPECT_EQ(AndereStationListet(Daten, Referenz), S("1")) << "closed again";
+    EXPECT_TRUE(Arbeitskopien::Alle().isEmpty());
 }
 
 }  // namespace
