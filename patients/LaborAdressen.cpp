@@ -29,10 +29,45 @@ void LaborNeueZeile(TDataSet& Adressen)
     F(Adressen, "MwstSatz").SetAsInteger(1);
 }
 
+bool LaborNummerFehlt(const TTable& Adressen, TTable& Suchen)
+{
+    if (Adressen.State() != dsInsert || !F(Adressen, "Nummer").AsString().trimmed().isEmpty())
+        return false;
+    // Without a home laboratory the new row with the empty number is it.
+    if (!Suchen.Active()) {
+        Suchen.SetIndexFieldNames(QStringLiteral("Typ;Nummer"));
+        Suchen.Open();
+    }
+    const bool Stammlabor = Suchen.FindKey({LaborAdressTyp, QString()});
+    Suchen.Close();
+    return Stammlabor;
+}
+
+void LaborNummerFehltMelden()
+{
+    MessageBeep(TBeepKind::Warning);
+    ShowMessage(QStringLiteral("Das neue Labor hat noch keine Nummer.\rBitte tragen Sie die Nummer ein, damit es "
+                               "gespeichert werden kann."));
+}
+
 TLaborNummerErgebnis LaborNummerVerlassen(TTable& Adressen, TTable& Suchen, const QString& Nummer,
                                           const std::function<void()>& KatalogKopieren)
 {
-    CancelPending(Adressen);
+    // A new row stays a new row until the user chooses a stored laboratory:
+    // neither an empty number, typed past to fill in the address first, nor
+    // a refused number gives it up for the laboratory shown before.
+    const bool Neu = Adressen.State() == dsInsert;
+    const bool NeuGetippt = Neu && Adressen.Modified();
+    const auto NeuBehalten = [&] {
+        if (NeuGetippt) {
+            F(Adressen, "Nummer").SetAsString(QString());
+        } else {
+            Adressen.Cancel();
+            Adressen.Insert();
+        }
+    };
+    if (!Neu)
+        CancelPending(Adressen);
     if (Nummer.isEmpty())
         return TLaborNummerErgebnis::Leer;
     // The number names the laboratory's folder: a number that could leave the
@@ -50,15 +85,37 @@ TLaborNummerErgebnis LaborNummerVerlassen(TTable& Adressen, TTable& Suchen, cons
     const bool Gefunden = Suchen.FindKey({LaborAdressTyp, Nummer});
     Suchen.Close();
     if (Gefunden) {
+        if (NeuGetippt) {
+            // The new laboratory typed so far has no number of its own: "Ja"
+            // can only tell so.
+            MessageBeep(TBeepKind::Warning);
+            switch (MessageDlg(QStringLiteral("Bearbeitung der Laboradressen-Datei abbrechen.\rSollen die Daten noch "
+                                              "gespeichert werden ?"),
+                               mtConfirmation, mbYes | mbNo | mbAbort)) {
+            case mrNo:
+                break;
+            case mrYes:
+                LaborNummerFehltMelden();
+                [[fallthrough]];
+            default:
+                F(Adressen, "Nummer").SetAsString(QString());
+                return TLaborNummerErgebnis::Geblieben;
+            }
+        }
+        CancelPending(Adressen);
         Adressen.FindKey({LaborAdressTyp, Nummer});
         return TLaborNummerErgebnis::Gefunden;
     }
-    Adressen.Insert();
+    if (!Neu)
+        Adressen.Insert();
     F(Adressen, "Nummer").SetAsString(Nummer);
     MessageBeep(TBeepKind::Warning);
     if (MessageDlg(QStringLiteral("Neuen Datensatz in Laboradressen-Datei anlegen?"), mtConfirmation, mbYes | mbNo) !=
         mrYes) {
-        Adressen.Cancel();
+        if (Neu)
+            NeuBehalten();
+        else
+            Adressen.Cancel();
         return TLaborNummerErgebnis::Abgelehnt;
     }
     Adressen.Post();

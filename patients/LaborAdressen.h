@@ -11,15 +11,23 @@ constexpr int LaborAdressTyp = 19;
 // Typ 19, country 1 and VAT rate 1 for a new laboratory row.
 void LaborNeueZeile(TDataSet& Adressen);
 
-enum class TLaborNummerErgebnis { Leer, Ungueltig, Gefunden, Angelegt, Abgelehnt };
+enum class TLaborNummerErgebnis { Leer, Ungueltig, Gefunden, Angelegt, Abgelehnt, Geblieben };
 
 // Leaving the number field with Nummer typed. Adressen is ordered by
 // "Typ;Nummer" and ranged on kind 19; Suchen is a second view of the table.
 // A number that may not name a laboratory folder is refused with a message
 // and nothing is stored. An unknown number asks whether to create the row;
-// a created row is stored before KatalogKopieren runs.
+// a created row is stored before KatalogKopieren runs. A new row stays new
+// for an empty or refused number; a stored laboratory's number typed over a
+// new row with typed work asks first (Geblieben: the new row stays).
 TLaborNummerErgebnis LaborNummerVerlassen(TTable& Adressen, TTable& Suchen, const QString& Nummer,
                                           const std::function<void()>& KatalogKopieren);
+
+// A new row without a number while the home laboratory (the empty number)
+// exists: it cannot be stored until it gets one.
+bool LaborNummerFehlt(const TTable& Adressen, TTable& Suchen);
+// Tells the user that the new laboratory needs its number.
+void LaborNummerFehltMelden();
 
 // Before a laboratory row is deleted: refuses the home laboratory (empty
 // number) and the laboratory of the current booking and asks. A refusal

@@ -178,6 +178,15 @@ void TPatientRecall::RecallBeforePost()
 // the patient's after-post commits and its post error rolls back.
 void TPatientRecall::PatientBeforePost()
 {
+    // The number is the patient's key: whichever way a post comes (a
+    // navigator button included), a patient without one is never stored.
+    if (F(Patient, "PatNummer").AsString().trimmed().isEmpty()) {
+        if (OhneNummer)
+            OhneNummer();
+        else
+            PatientNummerFehltMelden();
+        throw EAbort();
+    }
     Pending.reset();
     Pending = std::make_unique<TTransactionScope>(*Patient.DatabaseObject());
     try {
@@ -337,33 +346,51 @@ TNummerErgebnis PatientNummerSuchen(TTable& Patient, TTable& Suchen, const QStri
             }
         }
     }
-    // A new patient the user has typed into becomes the patient of a new
-    // number, rather than giving way to an empty one.
-    const bool NeuBehalten = Patient.State() == dsInsert && Bearbeitet;
-    if ((Patient.State() == dsEdit || Patient.State() == dsInsert) && !NeuBehalten)
+    // A new patient's sheet stays a new row until the user chooses a stored
+    // patient: an empty number, or a new number the user does not want, never
+    // gives it up for whichever patient the table would fall back to.
+    const bool Neu = Patient.State() == dsInsert;
+    // A new row nobody typed into is started afresh, so the number the edit
+    // wrote into it counts as no change of the user's.
+    const auto NeuerLeererPatient = [&] {
+        Patient.Cancel();
+        Patient.Append();
+    };
+    if (Patient.State() == dsEdit)
         Patient.Cancel();
     if (Nummer.isEmpty()) {
-        // Passing through the empty number of a new patient the user has
-        // typed into leaves it for its number.
-        if (Patient.State() == dsInsert && !Bearbeitet)
-            Patient.Cancel();
+        if (Neu && !Bearbeitet)
+            NeuerLeererPatient();
         return TNummerErgebnis::Leer;
     }
     SuchenOeffnen(Suchen);
     if (Suchen.FindKey({Nummer})) {
+        if (Neu && Bearbeitet) {
+            F(Patient, "PatNummer").SetAsString(QString());
+            if (PatientAenderungenAbfragen(Patient) == TAenderungenAntwort::Bleiben) {
+                Suchen.Close();
+                return TNummerErgebnis::Geblieben;
+            }
+        }
         if (Patient.State() == dsInsert)
             Patient.Cancel();
         Patient.GotoCurrent(Suchen);
         Suchen.Close();
         return TNummerErgebnis::Gefunden;
     }
-    if (Patient.State() != dsInsert)
+    if (!Neu)
         Patient.Append();
     F(Patient, "PatNummer").SetAsString(Nummer);
     MessageBeep(TBeepKind::Question);
     if (MessageDlg(QStringLiteral("Neuen Datensatz in der Patientendatei anlegen?"), mtConfirmation, mbYes | mbNo) !=
         mrYes) {
-        Patient.Cancel();
+        if (!Neu)
+            Patient.Cancel();
+        else if (Bearbeitet)
+            F(Patient, "PatNummer").SetAsString(QString());
+        else
+            NeuerLeererPatient();
+        Suchen.Close();
         return TNummerErgebnis::Abgelehnt;
     }
     Patient.Post();

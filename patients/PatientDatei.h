@@ -50,6 +50,9 @@ public:
     void Attach();
 
     std::function<TRecallHerkunft()> Herkunft = RecallHerkunftDesHosts;
+    // Tells the user that a patient to be stored has no number yet; the post
+    // is refused afterwards. Without it the message alone is shown.
+    std::function<void()> OhneNummer;
 
     void PatientAfterInsert();
     void PatientBeforePost();

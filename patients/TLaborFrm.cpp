@@ -95,6 +95,16 @@ TLaborFrm::TLaborFrm(QWidget* Owner) : TForm(Owner)
 
     tblAdressen.OnNewRecord = [](TDataSet& D) { LaborNeueZeile(D); };
     tblAdressen.BeforeDelete = [this](TDataSet&) { tblAdressenBeforeDelete(); };
+    // Whichever way a post comes (F4, a navigator button, "Ja"), a new
+    // laboratory is stored under a number of its own or not at all.
+    tblAdressen.BeforePost = [this](TDataSet&) {
+        if (!LaborNummerFehlt(tblAdressen, tblSuchen))
+            return;
+        LaborNummerFehltMelden();
+        if (edNummer->isEnabled())
+            edNummer->setFocus();
+        throw EAbort();
+    };
     tblAdressen.AfterDelete = [this](TDataSet&) {
         const QString Nummer = std::exchange(ZuLoeschen, QString());
         LaborNachDemLoeschen(Settings.DatenPfad, Nummer);
@@ -334,13 +344,32 @@ void TLaborFrm::edNummerExit()
     });
     if (Ergebnis == TLaborNummerErgebnis::Gefunden)
         cbAnrede1->setFocus();
+    else if (Ergebnis == TLaborNummerErgebnis::Geblieben)
+        edNummer->setFocus();
 }
 
+// The search stands on its own cursor: what is typed into the row shown is
+// asked about before the window moves to the chosen laboratory.
 void TLaborFrm::Suchen()
 {
-    TdlgSuchen Suche(this);
-    if (Suche.SucheAdresse(tblAdressen, LaborAdressTyp) == 1)
-        cbAnrede1->setFocus();
+    if (!tblSuchen.Active()) {
+        tblSuchen.SetIndexFieldNames(QStringLiteral("Typ;Nummer"));
+        tblSuchen.Open();
+    }
+    int Ergebnis = 0;
+    {
+        TdlgSuchen Suche(this);
+        Ergebnis = Suche.SucheAdresse(tblSuchen, LaborAdressTyp);
+    }
+    const QString Nummer = Ergebnis == 1 ? tblSuchen.FieldByName(QStringLiteral("Nummer")).AsString() : QString();
+    tblSuchen.Close();
+    const bool Getippt = (tblAdressen.State() == dsEdit && tblAdressen.Modified()) || NeueZeileGetippt();
+    if (Ergebnis != 1 || (Getippt && !AenderungenAbfragen()))
+        return;
+    if (tblAdressen.State() == dsEdit || tblAdressen.State() == dsInsert)
+        tblAdressen.Cancel();
+    tblAdressen.FindKey({LaborAdressTyp, Nummer});
+    cbAnrede1->setFocus();
 }
 
 void TLaborFrm::tblAdressenBeforeDelete()
@@ -351,13 +380,20 @@ void TLaborFrm::tblAdressenBeforeDelete()
     ZuLoeschen = Nummer;
 }
 
+// A new row the user has given a number or typed into.
+bool TLaborFrm::NeueZeileGetippt() const
+{
+    return tblAdressen.State() == dsInsert &&
+           (tblAdressen.Modified() || !tblAdressen.FieldByName(QStringLiteral("Nummer")).AsString().isEmpty());
+}
+
 // The home laboratory has an empty number and is asked about like any other:
 // its address and pictures are as much the user's work. Only a new row
-// without a number, which could never be stored, goes without a question.
+// nobody typed into goes without a question; a typed one without a number
+// is named at "Ja" and kept.
 bool TLaborFrm::AenderungenAbfragen()
 {
-    if (tblAdressen.State() != dsEdit &&
-        (tblAdressen.State() != dsInsert || tblAdressen.FieldByName(QStringLiteral("Nummer")).AsString().isEmpty()))
+    if (tblAdressen.State() != dsEdit && !NeueZeileGetippt())
         return true;
     MessageBeep(TBeepKind::Warning);
     switch (MessageDlg(QStringLiteral("Bearbeitung der Laboradressen-Datei abbrechen.\rSollen die Daten noch "
@@ -496,13 +532,18 @@ bool TLaborFrm::FormKeyDown(QObject*, int Key, Qt::KeyboardModifiers Shift)
         }
         if (Held != Qt::NoModifier)
             return false;
-        if (tblAdressen.State() == dsEdit)
+        // A new row typed into is stored like a changed one (without a
+        // number it is named and kept); only an untouched one goes.
+        if (tblAdressen.State() == dsEdit || NeueZeileGetippt())
             tblAdressen.Post();
         else if (tblAdressen.State() == dsInsert)
             tblAdressen.Cancel();
-        tblAdressen.Insert();
-        if (Settings.MehrLaborModus)
+        // Without the multi-laboratory mode the window edits the existing
+        // laboratories only: a new row could get no number.
+        if (Settings.MehrLaborModus) {
+            tblAdressen.Insert();
             edNummer->setFocus();
+        }
         return true;
     default:
         return false;

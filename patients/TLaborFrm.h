@@ -62,6 +62,7 @@ public:
     void edNummerExit();
     void Suchen();
     void tblAdressenBeforeDelete();
+    bool NeueZeileGetippt() const;
     void dsAdressenDataChange();
     // Asks before a changed laboratory goes; false: the window stays.
     bool AenderungenAbfragen();

@@ -465,6 +465,10 @@ void TdlgPatientDaten::FormCreate()
     DokuReferenz = -1;
     CtApiLib = KartenleserLaden(Settings.Kartenleser);
     btnVKarte->setVisible(CtApiLib != nullptr);
+    Rules.OhneNummer = [this] {
+        PatientNummerFehltMelden();
+        edNummer->setFocus();
+    };
     Rules.Attach();
     tblPatient.Open();
     tblPatient.Append();
@@ -506,12 +510,37 @@ void TdlgPatientDaten::edNummerExit()
     }
 }
 
+// The search stands on its own cursor, so the sheet asks about what is typed
+// before it moves to the chosen patient, not after the typing is gone.
 void TdlgPatientDaten::edNummerButtonClick()
 {
-    TdlgPatientSuchen Suche(this);
-    dlgPatientSuchen = &Suche;
-    Suche.ZeigeSuche(tblPatient, PatSuchText);
-    dlgPatientSuchen = nullptr;
+    if (!tblSuchen.Active()) {
+        tblSuchen.SetIndexFieldNames(QStringLiteral("PatNummer"));
+        tblSuchen.Open();
+    }
+    int Ergebnis = TdlgPatientSuchen::mrCancel;
+    {
+        TdlgPatientSuchen Suche(this);
+        dlgPatientSuchen = &Suche;
+        Ergebnis = Suche.ZeigeSuche(tblSuchen, PatSuchText);
+        dlgPatientSuchen = nullptr;
+    }
+    if (Ergebnis != TdlgPatientSuchen::mrOk) {
+        tblSuchen.Close();
+        return;
+    }
+    FokusUebernehmen();
+    if (PatientBearbeitet(tblPatient, tblRecall) &&
+        PatientAenderungenAbfragen(tblPatient) == TAenderungenAntwort::Bleiben) {
+        tblSuchen.Close();
+        if (NeuerPatientOhneNummer(tblPatient, tblRecall))
+            edNummer->setFocus();
+        return;
+    }
+    if (tblPatient.State() == dsEdit || tblPatient.State() == dsInsert)
+        tblPatient.Cancel();
+    tblPatient.GotoCurrent(tblSuchen);
+    tblSuchen.Close();
 }
 
 void TdlgPatientDaten::edBildDblClick()

@@ -135,17 +135,19 @@ TEST_F(PatientRecallTest, NoToTheQuestionLeavesTheTableWhereItWas)
     EXPECT_EQ(CountRows(QStringLiteral("RECALL.DB"), "PatNummer", QString()), 0);
 }
 
-TEST_F(PatientRecallTest, AnEmptyNumberCancelsThePendingRowAndAKnownNumberMovesToIt)
+// An empty number leaves a new row new (before, it gave way to the first
+// patient, which the next keystroke then changed); a known number moves to it.
+TEST_F(PatientRecallTest, AnEmptyNumberKeepsTheNewRowAndAKnownNumberMovesToIt)
 {
     OpenSuchen();
     AddPatient(QStringLiteral("200"), QStringLiteral("Berg"));
     const int Before = Patienten.RecordCount();
     Patienten.Append();
     EXPECT_EQ(PatientNummerSuchen(Patienten, Suchen, QString()), TNummerErgebnis::Leer);
-    EXPECT_EQ(Patienten.State(), dsBrowse);
-    EXPECT_EQ(Patienten.RecordCount(), Before);
+    EXPECT_EQ(Patienten.State(), dsInsert);
+    EXPECT_FALSE(Patienten.Modified());
+    EXPECT_EQ(Patienten.FieldByName("Name").AsString(), QString());
 
-    Patienten.Append();
     EXPECT_EQ(PatientNummerSuchen(Patienten, Suchen, QStringLiteral("100")), TNummerErgebnis::Gefunden);
     EXPECT_EQ(Patienten.FieldByName("Name").AsString(), "Albers");
     EXPECT_EQ(Patienten.RecordCount(), Before);

@@ -4,10 +4,12 @@
 #include "patients/TLaborFrm.h"
 
 #include "core/TSettings.h"
+#include "core/TdlgSuchen.h"
 #include "core/TfrmMain.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/jximports/controls/JXImage.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
+#include "lib/kalvorutil/data/_DBNavigator.h"
 #include "patients/LaborAdressen.h"
 #include "patients/PatientControls.h"
 #include "platform/help/HelpService.h"
@@ -24,6 +26,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +151,141 @@ TEST_F(LaborFrmTest, F4DuringAnInsertDropsTheNewRowAndStartsAnother)
     Frm->tblAdressen.Cancel();
     EXPECT_EQ(Frm->tblAdressen.RecordCount(), 3);
     Frm->hide();
+}
+
+// A new laboratory as most users fill it: F4, Tab past the empty number,
+// the name first. Before, the empty number gave the new row up, the window
+// fell back to "Labor Drei" and the name typed next renamed it; the next F4
+// cancelled whatever was typed into a new row. The row now stays new, F4
+// and the navigator name the missing number and keep it, a stored
+// laboratory's number typed over it asks first, and the number typed then
+// stores the laboratory as typed.
+TEST_F(LaborFrmTest, ANewLaboratoryStaysNewUntilItGetsItsNumber)
+{
+    const QString OhneNummer = QStringLiteral("Das neue Labor hat noch keine Nummer.");
+    Oeffnen();
+    Frm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Frm.get()));
+    QApplication::setActiveWindow(Frm.get());
+    Frm->edName->setFocus();
+    QTest::keyClick(Frm->edName, Qt::Key_F4);
+    ASSERT_EQ(Frm->tblAdressen.State(), dsInsert);
+    ASSERT_EQ(QApplication::focusWidget(), Frm->edNummer);
+    QTest::keyClick(Frm->edNummer, Qt::Key_Tab);
+    Frm->edName->setFocus();
+    QTest::keyClicks(Frm->edName, QStringLiteral("Labor Neu"));
+    QTest::keyClick(Frm->edName, Qt::Key_Tab);
+    const auto ErwarteNeueZeile = [&] {
+        EXPECT_EQ(Frm->tblAdressen.State(), dsInsert);
+        EXPECT_EQ(Frm->edName->text(), QStringLiteral("Labor Neu"));
+        EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Name", QStringLiteral("Labor Drei")), 1);
+        EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Name", QStringLiteral("Labor Neu")), 0);
+    };
+    ErwarteNeueZeile();
+
+    const struct {
+        const char* Weg;
+        const char* Antwort;   // the close question's, where one comes
+        std::function<void()> Tun;
+    } Wege[] = {
+        {"F4", nullptr, [&] { QTest::keyClick(Frm->edStrasse, Qt::Key_F4); }},
+        {"next", nullptr, [&] { QTest::mouseClick(Frm->DBNavigator2->Buttons(nbNext), Qt::LeftButton); }},
+        {"post", nullptr, [&] { QTest::mouseClick(Frm->DBNavigator2->Buttons(nbPost), Qt::LeftButton); }},
+        {"Abbrechen, Ja", "Yes", [&] { QTest::mouseClick(Frm->btnAbbrechen, Qt::LeftButton); }},
+        {"Abbrechen, Abbrechen", "Abort", [&] { QTest::mouseClick(Frm->btnAbbrechen, Qt::LeftButton); }},
+    };
+    for (const auto& W : Wege) {
+        SCOPED_TRACE(W.Weg);
+        TestResponder().Reset();
+        Frm->edStrasse->setFocus();
+        if (W.Antwort)
+            ExpectQuestion(QString::fromLatin1(W.Antwort), QStringLiteral("Sollen die Daten noch gespeichert werden ?"));
+        W.Tun();
+        EXPECT_TRUE(Frm->isVisible());
+        EXPECT_EQ(MsgTexts().filter(OhneNummer).size(), QByteArray(W.Weg) == "Abbrechen, Abbrechen" ? 0 : 1);
+        ErwarteNeueZeile();
+    }
+    for (const char* Antwort : {"Abort", "Yes"}) {
+        SCOPED_TRACE(Antwort);
+        TestResponder().Reset();
+        Frm->edNummer->setFocus();
+        QTest::keyClicks(Frm->edNummer, QStringLiteral("3"));
+        ExpectQuestion(QString::fromLatin1(Antwort), QStringLiteral("Sollen die Daten noch gespeichert werden ?"));
+        QTest::keyClick(Frm->edNummer, Qt::Key_Tab);
+        ErwarteNeueZeile();
+        EXPECT_EQ(QApplication::focusWidget(), Frm->edNummer);
+        Frm->edNummer->clear();
+    }
+
+    TestResponder().Reset();
+    QTest::keyClicks(Frm->edNummer, QStringLiteral("7"));
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Neuen Datensatz in Laboradressen-Datei anlegen?"));
+    QTest::keyClick(Frm->edNummer, Qt::Key_Tab);
+    TTable Adressen(&Session);
+    OpenTable(Adressen, QStringLiteral("ADRESSEN.DB"), QStringLiteral("Typ;Nummer"));
+    ASSERT_TRUE(Adressen.FindKey({LaborAdressTyp, QStringLiteral("7")}));
+    EXPECT_EQ(Adressen.FieldByName("Name").AsString(), QStringLiteral("Labor Neu"));
+    EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Name", QStringLiteral("Labor Drei")), 1);
+    Frm->tblAdressen.Cancel();
+    Frm->hide();
+}
+
+// The search (F3) chose a laboratory over a new one being typed and dropped
+// what was typed without a word. It now asks first: "Abbrechen" stays on
+// the new row, "Nein" drops it for the chosen laboratory.
+TEST_F(LaborFrmTest, ChoosingALaboratoryInTheSearchOverATypedNewOneAsksFirst)
+{
+    Oeffnen();
+    Frm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Frm.get()));
+    QApplication::setActiveWindow(Frm.get());
+    Frm->edName->setFocus();
+    QTest::keyClick(Frm->edName, Qt::Key_F4);
+    Frm->edName->setFocus();
+    QTest::keyClicks(Frm->edName, QStringLiteral("Labor Neu"));
+    QTest::keyClick(Frm->edName, Qt::Key_Tab);
+    for (const char* Antwort : {"Abort", "No"}) {
+        SCOPED_TRACE(Antwort);
+        QTimer::singleShot(0, Frm.get(), [] {
+            if (auto* Suche = dynamic_cast<TdlgSuchen*>(QApplication::activeModalWidget()))
+                QTest::keyClick(Suche->SearchED, Qt::Key_Return);
+        });
+        ExpectQuestion(QString::fromLatin1(Antwort), QStringLiteral("Sollen die Daten noch gespeichert werden ?"));
+        QTest::keyClick(Frm->edStrasse, Qt::Key_F3);
+        if (QByteArray(Antwort) == "Abort") {
+            EXPECT_EQ(Frm->tblAdressen.State(), dsInsert);
+            EXPECT_EQ(Frm->edName->text(), QStringLiteral("Labor Neu"));
+        }
+    }
+    EXPECT_EQ(MsgTexts().size(), 2);
+    EXPECT_EQ(Frm->tblAdressen.State(), dsBrowse);
+    EXPECT_EQ(Nummer(), QStringLiteral("3"));
+    EXPECT_EQ(Frm->edName->text(), QStringLiteral("Labor Drei"));
+    EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Name", QStringLiteral("Labor Neu")), 0);
+    EXPECT_EQ(Frm->tblAdressen.RecordCount(), 3);
+    Frm->hide();
+}
+
+// Without the multi-laboratory mode the window edits the laboratories there
+// are. Before, F4 inserted a row whose number field stayed disabled, and
+// what was typed into it went at the close without a word.
+TEST_F(LaborFrmTest, WithTheModeOffF4StoresTheChangeAndStartsNoRowWithoutNumber)
+{
+    Settings.MehrLaborModus = false;
+    Frm = std::make_unique<TLaborFrm>();
+    Frm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Frm.get()));
+    QApplication::setActiveWindow(Frm.get());
+    Frm->edOrt->setFocus();
+    QTest::keyClicks(Frm->edOrt, QStringLiteral("Hamburg"));
+    QTest::keyClick(Frm->edOrt, Qt::Key_Tab);
+    QTest::keyClick(Frm->edName, Qt::Key_F4);
+    EXPECT_EQ(Frm->tblAdressen.State(), dsBrowse);
+    EXPECT_EQ(Frm->tblAdressen.RecordCount(), 3);
+    EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Ort", QStringLiteral("Hamburg")), 1);
+    QTest::keyClick(Frm->edName, Qt::Key_Escape);
+    EXPECT_FALSE(Frm->isVisible());
+    ExpectNothingAsked();
 }
 
 TEST_F(LaborFrmTest, CtrlF4RefusesTheHomeAndTheActiveLaboratoryWithTheirTexts)

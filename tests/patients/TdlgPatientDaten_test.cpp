@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -619,6 +620,164 @@ TEST_F(PatientSheetEditTest, ANewPatientWithoutNumberIsKeptUntilItGetsOne)
         Sheet->hide();
     }
     EXPECT_EQ(PatientRows(QString()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class NewPatientSheetTest : public PatientSheetEditTest {
+protected:
+    // The sheet as the plan opens it: a new row, the focus in "Nummer".
+    void Zeigen()
+    {
+        Sheet->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Sheet.get()));
+        QApplication::setActiveWindow(Sheet.get());
+        Sheet->edNummer->setFocus();
+        ASSERT_EQ(Sheet->tblPatient.State(), dsInsert);
+    }
+    // Tab out of the empty number, as most users start a new patient, and
+    // type a name.
+    void OhneNummerTippen()
+    {
+        Zeigen();
+        QTest::keyClick(Sheet->edNummer, Qt::Key_Tab);
+        NameTippen(QStringLiteral("Neumann"));
+        QTest::keyClick(Sheet->edName, Qt::Key_Tab);
+    }
+    void ErwarteNeuenPatienten()
+    {
+        EXPECT_EQ(Sheet->tblPatient.State(), dsInsert);
+        EXPECT_EQ(Sheet->edName->text(), QStringLiteral("Neumann"));
+        EXPECT_EQ(GespeicherterName(), QStringLiteral("Albers"));
+        EXPECT_EQ(PatientRows(QString()), 0);
+        EXPECT_EQ(CountRows(QStringLiteral("RECALL.DB"), "PatNummer", QString()), 0);
+        EXPECT_EQ(CountRows(QStringLiteral("PATIENT.DB"), "Name", QStringLiteral("Neumann")), 0);
+    }
+    const QString OhneNummer = QStringLiteral("Der neue Patient hat noch keine Patienten-Nummer.");
+};
+
+// Before, passing through the empty number gave the new row up: the table
+// fell back to the first patient, the name typed next changed that patient
+// and "OK" stored it over him. The sheet now stays on the new row, "OK"
+// names the missing number, and the number typed then makes it a patient.
+TEST_F(NewPatientSheetTest, PassingTheEmptyNumberKeepsTheNewRowUntilItGetsItsNumber)
+{
+    OhneNummerTippen();
+    EXPECT_EQ(Sheet->lblStatus->text(), QStringLiteral("Erfassen"));
+    QTest::mouseClick(Sheet->BitBtn3, Qt::LeftButton);
+    EXPECT_TRUE(Sheet->isVisible());
+    EXPECT_EQ(MsgTexts().filter(OhneNummer).size(), 1);
+    ErwarteNeuenPatienten();
+    EXPECT_EQ(QApplication::focusWidget(), Sheet->edNummer);
+
+    QTest::keyClicks(Sheet->edNummer, QStringLiteral("N1"));
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Neuen Datensatz in der Patientendatei anlegen?"));
+    QTest::keyClick(Sheet->edNummer, Qt::Key_Tab);
+    QTest::mouseClick(Sheet->BitBtn3, Qt::LeftButton);
+    EXPECT_EQ(Sheet->result(), TdlgPatientDaten::mrOk);
+    EXPECT_EQ(CountRows(QStringLiteral("PATIENT.DB"), "Name", QStringLiteral("Neumann")), 1);
+    EXPECT_EQ(PatientRows(QStringLiteral("N1")), 1);
+    EXPECT_EQ(GespeicherterName(), QStringLiteral("Albers"));
+}
+
+// "Nein" to a new number keeps the new row and what was typed into it; on
+// an untouched sheet the row stays new and unchanged, so closing asks nothing.
+TEST_F(NewPatientSheetTest, NoToANewNumberKeepsTheNewRow)
+{
+    OhneNummerTippen();
+    Sheet->edNummer->setFocus();
+    QTest::keyClicks(Sheet->edNummer, QStringLiteral("N7"));
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("anlegen?"));
+    QTest::keyClick(Sheet->edNummer, Qt::Key_Tab);
+    ErwarteNeuenPatienten();
+    EXPECT_EQ(Sheet->edNummer->text(), QString());
+    Sheet->tblPatient.Cancel();
+    Sheet->hide();
+
+    TestResponder().Reset();
+    Sheet = std::make_unique<TdlgPatientDaten>();
+    Zeigen();
+    QTest::keyClicks(Sheet->edNummer, QStringLiteral("N7"));
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("anlegen?"));
+    QTest::keyClick(Sheet->edNummer, Qt::Key_Tab);
+    EXPECT_EQ(Sheet->tblPatient.State(), dsInsert);
+    EXPECT_EQ(Sheet->edName->text(), QString());
+    QTest::keyClick(Sheet->edName, Qt::Key_Escape);
+    EXPECT_FALSE(Sheet->isVisible());
+    EXPECT_EQ(PatientRows(QStringLiteral("N7")), 0);
+    EXPECT_EQ(MsgTexts(), QStringList{QStringLiteral("Neuen Datensatz in der Patientendatei anlegen?")});
+}
+
+// Before, the navigators' save, next and last stored a typed new patient
+// without a number, and a recall row with an empty number beside it.
+TEST_F(NewPatientSheetTest, TheNavigatorsStoreNoPatientWithoutNumber)
+{
+    for (const TNavigateBtn Knopf : {nbPost, nbNext, nbLast, nbFF}) {
+        SCOPED_TRACE(int(Knopf));
+        TestResponder().Reset();
+        Sheet = std::make_unique<TdlgPatientDaten>();
+        OhneNummerTippen();
+        QTest::mouseClick(Sheet->DBNavigator2->Buttons(Knopf), Qt::LeftButton);
+        ExpectBeep(TBeepKind::Warning);
+        EXPECT_EQ(MsgTexts().filter(OhneNummer).size(), 1);
+        ErwarteNeuenPatienten();
+        EXPECT_EQ(QApplication::focusWidget(), Sheet->edNummer);
+        Sheet->tblPatient.Cancel();
+        Sheet->hide();
+    }
+}
+
+// Choosing a stored patient, by the search behind the number's button or by
+// typing its number, while a new patient is typed: the sheet asks first.
+// Before, the search dropped the new patient without a word. "Abbrechen"
+// and "Ja" (the new patient has no number to be stored under) keep it,
+// "Nein" moves to the chosen patient; untyped, the new row goes unasked.
+TEST_F(NewPatientSheetTest, ChoosingAStoredPatientOverATypedNewOneAsksFirst)
+{
+    const std::function<void(TdlgPatientDaten&)> Wege[] = {
+        [](TdlgPatientDaten& S) {
+            QTimer::singleShot(0, &S, [] {
+                if (dlgPatientSuchen)
+                    QTest::keyClick(dlgPatientSuchen->SearchED, Qt::Key_Return);
+            });
+            QTest::mouseClick(S.edNummer->Button(), Qt::LeftButton);
+        },
+        [](TdlgPatientDaten& S) {
+            S.edNummer->setFocus();
+            QTest::keyClicks(S.edNummer, QStringLiteral("P1"));
+            QTest::keyClick(S.edNummer, Qt::Key_Tab);
+        },
+    };
+    for (int Weg = 0; Weg < 2; ++Weg) {
+        const char* const Antworten[] = {"Abort", "Yes", "No", nullptr};
+        for (const char* Antwort : Antworten) {
+            SCOPED_TRACE(std::to_string(Weg) + " " + (Antwort ? Antwort : "untyped"));
+            TestResponder().Reset();
+            Sheet = std::make_unique<TdlgPatientDaten>();
+            if (Antwort) {
+                OhneNummerTippen();
+                ExpectQuestion(QString::fromLatin1(Antwort), Frage);
+            } else {
+                Zeigen();
+            }
+            Wege[Weg](*Sheet);
+            if (Antwort && QByteArray(Antwort) != "No") {
+                ErwarteNeuenPatienten();
+                EXPECT_EQ(MsgTexts().filter(OhneNummer).size(), QByteArray(Antwort) == "Yes" ? 1 : 0);
+                Sheet->tblPatient.Cancel();
+            } else {
+                EXPECT_EQ(Sheet->tblPatient.State(), dsBrowse);
+                EXPECT_EQ(Sheet->edName->text(), QStringLiteral("Albers"));
+                EXPECT_EQ(Sheet->tblPatient.FieldByName("PatNummer").AsString(), QStringLiteral("P1"));
+                if (!Antwort)
+                    ExpectNothingAsked();
+            }
+            EXPECT_EQ(GespeicherterName(), QStringLiteral("Albers"));
+            Sheet->hide();
+        }
+    }
 }
 
 }  // namespace
