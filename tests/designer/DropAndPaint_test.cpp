@@ -5,11 +5,16 @@
 #include "tests/support/QtPrint.h"
 
 #include "lib/jximports/controls/ControlTypes.h"
+#include "lib/kalvorutil/chart/ZPImage.h"
 
 #include <QtDesigner/QDesignerFormWindowCursorInterface>
 
 #include <QImage>
+#include <QPainter>
+#include <QAction>
+#include <QApplication>
 #include <QLineEdit>
+#include <QtDesigner/QDesignerFormWindowManagerInterface>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -176,15 +181,101 @@ int PaintedPixels(QWidget* Control)
     return Painted;
 }
 
+// The controls with a caption or a text, which take their name when dropped
+// (the date edits never do), and the data controls, which show it in
+// Designer only.
+QSet<QString> ShowingTheirName()
+{
+    return {"TJXLabel",        "TJXHyperlink",   "TJXCheckBox",    "TJXDBCheckBox", "T_DBEdit",
+            "T_DBEditButton",  "T_DBComboBox",   "TJXDBComboBoxEx", "TJXDBButtonEdit", "TJXDBFloatEdit",
+            "TJXDBComboBox",   "T_DBRadioGroup", "T_DBMemo",       "T_EditButton",  "TJXStaticText",
+            "TJXPanel",        "TJXEdgedPanel",  "TJXGroupBox",    "TJXRadioGroup", "TJXCheckGroup",
+            "TJXButton",       "TJXHintButton",  "TJXButtonEdit",  "TJXComboBox",   "TJXRichEdit"};
+}
+
+// The pixels a text takes when drawn alone in the font, with room.
+QRect InkOf(const QString& Text, const QFont& Font)
+{
+    QImage Image(QFontMetrics(Font).horizontalAdvance(Text) + 40, QFontMetrics(Font).height() + 40,
+                 QImage::Format_RGB32);
+    Image.fill(Qt::white);
+    QPainter P(&Image);
+    P.setFont(Font);
+    P.setPen(Qt::black);
+    P.drawText(20, 20 + QFontMetrics(Font).ascent(), Text);
+    P.end();
+    QRect Ink;
+    for (int Y = 0; Y < Image.height(); ++Y)
+        for (int X = 0; X < Image.width(); ++X)
+            if (Image.pixel(X, Y) != QColor(Qt::white).rgb())
+                Ink |= QRect(X, Y, 1, 1);
+    return Ink;
+}
+
+// The pixels that differ between two pictures of a control.
+QRect Differing(const QImage& A, const QImage& B)
+{
+    QRect Box;
+    for (int Y = 0; Y < std::min(A.height(), B.height()); ++Y)
+        for (int X = 0; X < std::min(A.width(), B.width()); ++X)
+            if (A.pixel(X, Y) != B.pixel(X, Y))
+                Box |= QRect(X, Y, 1, 1);
+    return Box;
+}
+
 }  // namespace
+
+// Dropped at the size the widget box gives it, every control with a caption
+// or a text shows its whole name: the pixels the name adds to the control
+// reach as far as the name drawn alone in its font (a cut "jXDBCheckBo", a
+// centred "XHyperlink" cut at both ends, or a "j" without its descender fall
+// short).
+TEST(DesignerDrop, EveryControlWithACaptionOrTextShowsItsWholeNameAtItsDropSize)
+{
+    for (const QString& Class : ShowingTheirName()) {
+        SCOPED_TRACE(Class.toStdString());
+        const QByteArray Latin = Class.toLatin1();
+        TDropped D = Drop(Latin.constData());
+        ASSERT_NE(D.Control, nullptr);
+        const QString Name = D.Control->objectName();
+        // Without a name there is nothing to show: the caption follows it
+        // (a label that sizes itself to its caption is held at its size).
+        const QSize Size = D.Control->size();
+        auto NameShown = [&](QSize At) {
+            D.Control->resize(At);
+            const QImage With = D.Control->grab().toImage();
+            D.Control->setObjectName(QString());
+            D.Control->resize(At);
+            const QImage Without = D.Control->grab().toImage();
+            D.Control->setObjectName(Name);
+            D.Control->resize(At);
+            return Differing(With, Without);
+        };
+        const QRect Roomy = NameShown(Size + QSize(400, 0));
+        ASSERT_FALSE(Roomy.isEmpty()) << "the name is not shown";
+        const QRect Shown = NameShown(Size);
+        // A group box's title moves its frame, a data combo box repaints its
+        // text area: there the name's change reaches across the whole box,
+        // and only its height can be compared.
+        if (Roomy.width() < Size.width() + 400 - 10) {
+            EXPECT_GE(Shown.width(), Roomy.width()) << Name.toStdString() << " at " << Size.width() << " wide";
+        }
+        EXPECT_GE(Shown.height(), Roomy.height()) << Name.toStdString() << " at " << Size.height() << " high";
+        // The one-line data combo box cannot grow higher: its line keeps the
+        // descenders of its font.
+        if (Class == QLatin1String("TJXDBComboBoxEx")) {
+            EXPECT_GE(Shown.height(), InkOf(Name, D.Control->font()).height());
+        }
+        D.Form->close();
+    }
+}
+
 
 // Every control the widget box offers is seen when dropped; those with a
 // caption or a text show their name there and follow a rename.
 TEST(DesignerDrop, EveryOfferedControlIsSeenAndTheOnesWithTextShowTheirName)
 {
-    const QSet<QString> Named = {"TJXLabel",     "TJXHyperlink", "TJXCheckBox",     "TJXDBCheckBox",
-                                 "T_DBEdit",     "T_DBEditButton", "T_DBComboBox", "TJXDBComboBoxEx",
-                                 "TJXDBButtonEdit", "TJXDBFloatEdit", "TJXDBComboBox"};
+    const QSet<QString> Named = ShowingTheirName();
     QSet<QString> Checked;
     for (const DesignTime::TOfferedWidget& W : DesignTime::OfferedWidgets()) {
         SCOPED_TRACE(W.ClassName.toStdString());
@@ -202,4 +293,54 @@ TEST(DesignerDrop, EveryOfferedControlIsSeenAndTheOnesWithTextShowTheirName)
         D.Form->close();
     }
     EXPECT_EQ(Checked, Named);
+}
+
+// Form > Preview shows the form as the program runs it: data controls
+// without a field show no design-time name there.
+TEST(DesignerDrop, FormPreviewShowsTheRunningFormWithoutDesignTimeNames)
+{
+    QDesignerFormWindowInterface* Form = OpenForm(
+        FormHead + QStringLiteral("  <widget class=\"T_DBEdit\" name=\"dBEdit\"/>\n"
+                                  "  <widget class=\"TJXDBButtonEdit\" name=\"jXDBButtonEdit\"/>\n"
+                                  "  <widget class=\"TJXDBFloatEdit\" name=\"jXDBFloatEdit\"/>\n"
+                                  "  <widget class=\"TJXDBComboBox\" name=\"jXDBComboBox\"/>\n"
+                                  " </widget>\n</ui>\n"));
+    Core()->formWindowManager()->setActiveFormWindow(Form);
+    for (QLineEdit* Edit : Form->mainContainer()->findChildren<QLineEdit*>())
+        ASSERT_EQ(Edit->text(), Edit->objectName()) << "shown in Designer";
+    QAction* Preview = Core()->formWindowManager()->action(QDesignerFormWindowManagerInterface::DefaultPreviewAction);
+    ASSERT_NE(Preview, nullptr);
+    Preview->trigger();
+    QStringList Seen;
+    for (QWidget* Top : QApplication::topLevelWidgets()) {
+        if (!Top->isVisible() || Top == Form || Top->isAncestorOf(Form))
+            continue;
+        for (const char* Name : {"dBEdit", "jXDBButtonEdit", "jXDBFloatEdit", "jXDBComboBox"})
+            if (auto* Edit = Top->findChild<QLineEdit*>(QLatin1String(Name))) {
+                Seen << QLatin1String(Name);
+                EXPECT_NE(Edit->text(), QLatin1String(Name));
+            }
+        if (!Seen.isEmpty())
+            Top->close();
+    }
+    EXPECT_EQ(Seen.size(), 4) << Seen.join(' ').toStdString();
+    Form->close();
+}
+
+// The photographic chart has no picture in Designer: its picture control
+// paints its background and a dashed frame instead of leaving whatever was
+// on screen there.
+TEST(DesignerDrop, AnEmptyPhotoChartPaintsItsBackgroundAndAFrameInDesigner)
+{
+    TDropped D = Drop("TZahnschemaPhoto");
+    ASSERT_NE(D.Control, nullptr);
+    QWidget* Picture = nullptr;
+    for (QWidget* W : D.Control->findChildren<QWidget*>())
+        if (dynamic_cast<TZPImage*>(W))
+            Picture = W;
+    ASSERT_NE(Picture, nullptr);
+    const QImage Shot = Picture->grab(QRect(0, 0, 100, 100)).toImage();
+    EXPECT_EQ(QColor(Shot.pixel(50, 50)), Picture->palette().color(QPalette::Window));
+    EXPECT_EQ(QColor(Shot.pixel(0, 1)), Picture->palette().color(QPalette::WindowText));
+    D.Form->close();
 }

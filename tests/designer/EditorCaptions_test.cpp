@@ -23,6 +23,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QStyle>
 #include <QTableWidget>
 
@@ -165,12 +166,23 @@ TEST(DesignerEditors, EveryFileDialogHasAGermanTitle)
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
         QString Title;
-        WhenShown<QFileDialog>([&Title](QFileDialog& D) {
+        QStringList Texts;
+        WhenShown<QFileDialog>([&Title, &Texts](QFileDialog& D) {
             Title = D.windowTitle();
+            for (QLabel* L : D.findChildren<QLabel*>())
+                Texts << L->text();
+            for (QAbstractButton* B : D.findChildren<QAbstractButton*>())
+                Texts << B->text();
             D.reject();
         });
         C.Open();
         EXPECT_EQ(Title.toStdString(), C.Title);
+        // The plugin speaks German from its start: the toolkit's own labels
+        // and buttons of the file dialog too.
+        for (const char* German : {"Suchen in:", "Datei&name:", "Dateien des Typs:", "&Öffnen", "Abbrechen"})
+            EXPECT_TRUE(Texts.contains(QString::fromUtf8(German))) << German << " in " << Texts.join('|').toStdString();
+        for (const char* English : {"Look in:", "File name:", "Files of type:", "&Open", "Cancel"})
+            EXPECT_FALSE(Texts.contains(QLatin1String(English))) << English;
     }
     Form->close();
 }

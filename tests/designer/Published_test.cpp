@@ -90,7 +90,7 @@ std::vector<TPublished> Rows()
          {{"Caption", "Name:"}, {"Color"}, {"AutoSize"}, {"ShowAccelChar"}, {"BorderColor"}, {"BorderIndent"},
           {"BorderOutdent"}, {"BorderWidth"}, {"BorderEdges"}, {"BorderStyle"}, {"CaptionAlignHorz"},
           {"CaptionAlignVert"}, {"CaptionStyle"}, {"CaptionType"}, {"CaptionIndentHorz"}, {"CaptionIndentVert"},
-          {"WordWrap"}}},
+          {"WordWrap"}, {"FocusControl", "edName"}}},
         {"TJXDBLabel",
          {{"DataField"}, {"Color"}, {"AutoSize"}, {"ShowAccelChar"}, {"BorderColor"}, {"BorderIndent"},
           {"BorderOutdent"}, {"BorderWidth"}, {"BorderEdges"}, {"BorderStyle"}, {"CaptionAlignHorz"},
@@ -290,8 +290,8 @@ std::vector<TPublished> Rows()
         // A vertical bar takes its vertical size, which the form keeps.
         {"TButWin",
          {{"Orientation"}, {"BigBtn"}, {"Spalten"}, {"Flat"}, {"AutoMove"}, {"FormCaption", "Werkzeuge"},
-          {"FormActive"}}},
-        {"TISDNButton", {{"IsdnButton"}}},
+          {"FormActive"}, {"Align"}, {"Ctl3D"}, {"ShowHint"}}},
+        {"TISDNButton", {{"IsdnButton"}, {"IsdnDestAdr", "edNummer"}}},
         // The option objects' settings under their object's name; the count
         // before the captions and hints that fill the buttons.
         {"TJXButtonBar",

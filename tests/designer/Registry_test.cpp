@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -39,6 +41,15 @@ QStringList UnitClasses(const QString& Unit, const QString& Page)
             Classes << R.ClassName;
         }
     return Classes;
+}
+
+}  // namespace
+
+namespace {
+
+QSet<QString> WidenedForTheirName()
+{
+    return {"TJXCheckBox", "TJXDBCheckBox", "TJXHyperlink"};
 }
 
 }  // namespace
@@ -157,7 +168,13 @@ TEST(DesignerPlugin, OffersTheTableWidgetsInGroupsAndOrder)
         std::unique_ptr<QWidget> Made(W->createWidget(nullptr));
         ASSERT_NE(Made, nullptr);
         EXPECT_EQ(QString::fromLatin1(Made->metaObject()->className()), W->name());
-        EXPECT_EQ(Made->size(), Expected[I].DefaultSize);
+        // The check boxes and the hyperlink are widened to show their name.
+        if (WidenedForTheirName().contains(W->name())) {
+            EXPECT_GE(Made->width(), Expected[I].DefaultSize.width());
+            EXPECT_EQ(Made->height(), Expected[I].DefaultSize.height());
+        } else {
+            EXPECT_EQ(Made->size(), Expected[I].DefaultSize);
+        }
     }
     // The pages as the libraries name them; a page spelt with a capital
     // in one registration is still the one page.
@@ -202,7 +219,9 @@ TEST(DesignerPlugin, OffersEveryRegisteredControlClassTheDataLabelsIncluded)
 }
 
 // A control dropped from the widget box has the size it gives itself at
-// creation, on the form and in the form file alike.
+// creation, on the form and in the form file alike; the check boxes and the
+// hyperlink are as wide as their name needs (the drop test checks that
+// their name shows whole).
 TEST(DesignerPlugin, DroppedControlsHaveTheirSizeAtCreation)
 {
     LoadedPlugin Plugin;
@@ -210,7 +229,7 @@ TEST(DesignerPlugin, DroppedControlsHaveTheirSizeAtCreation)
     const QHash<QString, QSize> AtCreation = {
         {"TJXLabel", {65, 15}},        {"TJXDBLabel", {65, 15}},       {"TJXStaticText", {185, 41}},
         {"TJXPanel", {185, 41}},       {"TJXEdgedPanel", {185, 65}},   {"TJXImage", {105, 105}},
-        {"TJXScrollImage", {244, 184}}, {"TJXCheckBox", {100, 17}},    {"TJXDBCheckBox", {100, 17}},
+        {"TJXScrollImage", {244, 184}}, {"TJXCheckBox", {100, 17}},
         {"TJXLCDPanel", {136, 19}},    {"TJXAnimatedLabel", {105, 20}}, {"TJXProgressBar", {250, 17}},
         {"TJXColorBar", {104, 104}},   {"TJXScrollBox", {185, 41}},    {"TJXDBNavigator", {312, 24}},
         {"TJXTabBar", {320, 19}},       {"TJXDBListBoxEx", {150, 108}},

@@ -28,15 +28,13 @@ TEST(ToolBarInDesigner, FormActiveSetInDesignerKeepsTheBarOnItsFormAndFloatsItWh
 
     std::unique_ptr<QWidget> Running = LoadOutsideDesigner(Saved);
     ASSERT_NE(Running, nullptr);
-    EXPECT_EQ(Running->findChild<QWidget*>(QStringLiteral("ctl")), nullptr) << "the bar stayed on the form";
-    TRollUp* Window = nullptr;
-    for (QWidget* W : QApplication::topLevelWidgets())
-        if (auto* R = dynamic_cast<TRollUp*>(W))
-            Window = R;
+    // The roll-up window is a window of its own, owned by the form.
+    TRollUp* Window = Running->findChild<TRollUp*>();
     ASSERT_NE(Window, nullptr) << Saved.toStdString();
-    std::unique_ptr<TRollUp> Owned(Window);
+    EXPECT_TRUE(Window->isWindow());
     auto* Bar = dynamic_cast<TButWin*>(Window->findChild<QWidget*>(QStringLiteral("ctl")));
     ASSERT_NE(Bar, nullptr);
+    EXPECT_NE(Bar->window(), Running.get()) << "the bar stayed on the form";
     EXPECT_EQ(Bar->RollUpWindow(), Window);
     EXPECT_TRUE(Window->isVisible());
     EXPECT_EQ(Window->CaptionPanel->Caption(), "Werkzeuge");

@@ -20,7 +20,7 @@ TJXAnimatedLabel::TJXAnimatedLabel(QWidget* Parent) : QWidget(Parent)
 {
     setFocusPolicy(Qt::NoFocus);
     FTimer.setInterval(100);
-    connect(&FTimer, &QTimer::timeout, this, [this] { TimerTick(); });
+    connect(&FTimer, &TIntervalTimer::timeout, this, [this] { TimerTick(); });
     resize(105, 20);
     CalcLayout();
 }

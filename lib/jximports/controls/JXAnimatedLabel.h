@@ -6,6 +6,7 @@
 // A position runs from 0 (the text just outside the edge it enters from) to
 // _PositionMax (just outside the opposite edge). Every change of text, font,
 // alignment, style, direction or bounds lays the label out again and stops it.
+#include "lib/jximports/controls/IntervalTimer.h"
 #include "lib/jximports/controls/Choices.h"
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/ControlTypes.h"
@@ -127,7 +128,7 @@ private:
             Event(Sender);
     }
 
-    QTimer FTimer;
+    TIntervalTimer FTimer;
     uint16_t FPosition = 0;
     uint16_t FLoopCounter = 1;
     QPoint FAligned;

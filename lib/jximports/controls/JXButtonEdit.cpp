@@ -245,11 +245,13 @@ void TJXCustomButtonEdit::keyPressEvent(QKeyEvent* Event)
             OnKeyDown(this, None, ShiftStateOf(Event->modifiers(), Qt::NoButton));
         ButtonClick();
     };
-    if (IsEnter && Mods == Qt::NoModifier && FButtonClickEnter) {
+    // A greyed or hidden button is not clicked by keys either.
+    const bool Usable = FButtonVisible && FButton->ButtonEnabled();
+    if (IsEnter && Mods == Qt::NoModifier && FButtonClickEnter && Usable) {
         Click();
         return;
     }
-    if (IsEnter && Alt && FButtonClickArrow && ButtonBitmap() == bmDots) {
+    if (IsEnter && Alt && FButtonClickArrow && ButtonBitmap() == bmDots && Usable) {
         Click();
         return;
     }
@@ -259,7 +261,7 @@ void TJXCustomButtonEdit::keyPressEvent(QKeyEvent* Event)
                              (Key == Qt::Key_Up && ButtonBitmap() == bmUp) ||
                              (Key == Qt::Key_Right && ButtonBitmap() == bmRight) ||
                              (Key == Qt::Key_Down && ButtonBitmap() == bmDown);
-        if (Matches)
+        if (Matches && Usable)
             Click();
         return;   // any other Alt+arrow is dropped unseen
     }

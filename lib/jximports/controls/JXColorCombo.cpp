@@ -140,6 +140,29 @@ public:
 
 // ---- combo ----------------------------------------------------------------------
 
+namespace {
+
+// The standard colours stand in the list from its making, so that a colour
+// chosen before the first show finds its item; they are what an empty list
+// gets when first shown. A line added from outside before then (a form
+// loader or generated form code adding the designed lines one by one) makes
+// the list that line's own: the standard colours go, as they would never
+// have come to a list that was not empty when shown.
+void DropStandardColoursForLinesOfItsOwn(QObject* List, QAbstractItemModel& Model, bool& StandardOnly)
+{
+    QObject::connect(&Model, &QAbstractItemModel::rowsInserted, List,
+                     [&Model, &StandardOnly](const QModelIndex&, int First, int Last) {
+                         if (!StandardOnly)
+                             return;
+                         StandardOnly = false;
+                         Model.removeRows(Last + 1, Model.rowCount() - Last - 1);
+                         Model.removeRows(0, First);
+                     });
+    QObject::connect(&Model, &QAbstractItemModel::rowsRemoved, List, [&StandardOnly] { StandardOnly = false; });
+}
+
+}  // namespace
+
 TJXColorCombo::TJXColorCombo(QWidget* Parent) : QComboBox(Parent)
 {
     setItemDelegate(new ColorItemDelegate(
@@ -156,7 +179,15 @@ TJXColorCombo::TJXColorCombo(QWidget* Parent) : QComboBox(Parent)
     // Filled now, not when first shown, so that a colour chosen by name or
     // value before then finds its item.
     addItems(DefaultColorItems());
+    FStandardOnly = true;
+    DropStandardColoursForLinesOfItsOwn(this, *model(), FStandardOnly);
     resize(145, ColorItemHeight(font()) + 6);
+}
+
+// The model goes after the flag its connections write.
+TJXColorCombo::~TJXColorCombo()
+{
+    disconnect(model(), nullptr, this, nullptr);
 }
 
 QStringList TJXColorCombo::Items() const
@@ -169,6 +200,7 @@ QStringList TJXColorCombo::Items() const
 
 void TJXColorCombo::SetItems(const QStringList& Lines)
 {
+    FStandardOnly = false;
     clear();
     addItems(Lines);
     if (FCreated)
@@ -178,6 +210,7 @@ void TJXColorCombo::SetItems(const QStringList& Lines)
 void TJXColorCombo::CreateWnd()
 {
     FCreated = true;
+    FStandardOnly = false;
     if (count() == 0)
         addItems(DefaultColorItems());
     SetItemIndex(FItemIndex);
@@ -288,7 +321,14 @@ TJXColorList::TJXColorList(QWidget* Parent) : QListWidget(Parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     UpdateFrame();
     addItems(DefaultColorItems());
+    FStandardOnly = true;
+    DropStandardColoursForLinesOfItsOwn(this, *model(), FStandardOnly);
     resize(145, 97);
+}
+
+TJXColorList::~TJXColorList()
+{
+    disconnect(model(), nullptr, this, nullptr);
 }
 
 QStringList TJXColorList::Items() const
@@ -301,6 +341,7 @@ QStringList TJXColorList::Items() const
 
 void TJXColorList::SetItems(const QStringList& Lines)
 {
+    FStandardOnly = false;
     clear();
     addItems(Lines);
     if (FCreated)
@@ -310,6 +351,7 @@ void TJXColorList::SetItems(const QStringList& Lines)
 void TJXColorList::CreateWnd()
 {
     FCreated = true;
+    FStandardOnly = false;
     if (count() == 0)
         addItems(DefaultColorItems());
     SetItemIndex(FItemIndex);

@@ -44,6 +44,7 @@ class TJXColorCombo : public QComboBox {
     Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
 public:
     explicit TJXColorCombo(QWidget* Parent = nullptr);
+    ~TJXColorCombo() override;
 
     QStringList Items() const;
     void SetItems(const QStringList& Lines);
@@ -81,6 +82,8 @@ private:
     TColor FColor = clWindow;
     bool FCreated = false;
     bool FCtl3D = true;
+    // The list still holds only the standard colours of its making.
+    bool FStandardOnly = false;
 };
 
 class TJXColorList : public QListWidget {
@@ -94,6 +97,7 @@ class TJXColorList : public QListWidget {
     JX_COLOR_PROPERTY(Color, SetColor)
 public:
     explicit TJXColorList(QWidget* Parent = nullptr);
+    ~TJXColorList() override;
 
     QStringList Items() const;
     void SetItems(const QStringList& Lines);
@@ -138,6 +142,7 @@ private:
     uint16_t FItemIndex = 0;
     uint16_t FRowCount = 0;
     bool FBorderSingle = true;
+    bool FStandardOnly = false;
     bool FCtl3D = true;
     TColor FColor = clWindow;
     bool FCreated = false;

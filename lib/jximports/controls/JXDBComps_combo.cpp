@@ -178,7 +178,10 @@ void TJXDBComboBoxEx::paintEvent(QPaintEvent*)
         P.setClipRect(Area);
         P.setFont(font());
         P.setPen(isEnabled() ? ColorToQColor(FFontColor, Pal) : DisabledText);
-        P.drawText(QRect(Area.left() + X, Area.top() + 2, TextWidth + FM.height(), FM.height()),
+        // The box is only one text line high: the line moves up from y = 2
+        // as far as its descenders need, so they are never cut.
+        const int Y = Area.top() + std::clamp(Area.height() - FM.height(), 0, 2);
+        P.drawText(QRect(Area.left() + X, Y, TextWidth + FM.height(), FM.height()),
                    Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, Text);
         P.restore();
     }

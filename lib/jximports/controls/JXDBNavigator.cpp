@@ -750,11 +750,15 @@ void TJXDBNavigator::keyPressEvent(QKeyEvent* Event)
         }
         break;
     case Qt::Key_Escape:
-        if (FSpaceDown) {
-            FSpaceDown = false;
-            SendMouse(Active, false, QPoint(-1, -1));
-            Active.update();
+        // Esc only lets go of a button held with Space; otherwise it is the
+        // dialog's (its cancel).
+        if (!FSpaceDown) {
+            QWidget::keyPressEvent(Event);
+            return;
         }
+        FSpaceDown = false;
+        SendMouse(Active, false, QPoint(-1, -1));
+        Active.update();
         break;
     default: QWidget::keyPressEvent(Event); return;
     }

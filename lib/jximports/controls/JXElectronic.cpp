@@ -198,7 +198,7 @@ TJXLed::TJXLed(QWidget* Parent)
       FPicture(ElectronicPicture(QStringLiteral("TJXLEDBMP")))
 {
     FTimer.setInterval(FInterval);
-    connect(&FTimer, &QTimer::timeout, this, [this] { TimerTimer(); });
+    connect(&FTimer, &TIntervalTimer::timeout, this, [this] { TimerTimer(); });
 }
 
 void TJXLed::Changed()

@@ -7,6 +7,7 @@
 // background and whose maroon pixels are the lit parts; both are recoloured at
 // paint time. Each of them keeps its picture's size: setting the bounds moves
 // it, never resizes it.
+#include "lib/jximports/controls/IntervalTimer.h"
 #include "lib/jximports/controls/Choices.h"
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/ControlTypes.h"
@@ -130,7 +131,7 @@ protected:
 private:
     void Changed();
 
-    QTimer FTimer;
+    TIntervalTimer FTimer;
     QImage FPicture;
     bool FLit = false;
     bool FStartLit = false;

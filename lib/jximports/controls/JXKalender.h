@@ -341,7 +341,9 @@ public:
     TTag _ZeigeTagZuerst() const { return FTagZuerst; }
     void Set_ZeigeTagZuerst(TTag Value);
 
-    bool TabStop() const { return FTabStop; }
+    // The focus policy itself, so that a calendar set to take no focus in
+    // the form designer neither takes the focus nor moves its date by keys.
+    bool TabStop() const { return focusPolicy() != Qt::NoFocus; }
     void SetTabStop(bool Value);
     TKalBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TKalBorderStyle Value);
@@ -478,7 +480,6 @@ private:
     bool FLangeNamen = false;
     TTage FZeigeTage = AlleTage();
     TTag FTagZuerst = Montag;
-    bool FTabStop = true;
     TKalBorderStyle FBorderStyle = TKalBorderStyle::bsSingle;
     bool FCtl3D = true;
     QLabel* FHintWindow = nullptr;

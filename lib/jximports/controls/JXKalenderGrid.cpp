@@ -806,7 +806,7 @@ void TJXKalender::DrawCell(QPainter& P, int Col, int Row, QRect Rect)
 
 void TJXKalender::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
-    if (!FTabStop) {
+    if (!TabStop()) {
         Key = 0;
         return;
     }
@@ -846,7 +846,7 @@ void TJXKalender::keyPressEvent(QKeyEvent* Event)
 void TJXKalender::keyReleaseEvent(QKeyEvent* Event)
 {
     AtControlEdge([&] {
-        int Key = FTabStop ? Event->key() : 0;
+        int Key = TabStop() ? Event->key() : 0;
         if (OnKeyUp)
             OnKeyUp(this, Key, Event->modifiers());
     });
@@ -855,7 +855,7 @@ void TJXKalender::keyReleaseEvent(QKeyEvent* Event)
 
 bool TJXKalender::focusNextPrevChild(bool Next)
 {
-    return FTabStop && QWidget::focusNextPrevChild(Next);
+    return TabStop() && QWidget::focusNextPrevChild(Next);
 }
 
 void TJXKalender::mousePressEvent(QMouseEvent* Event)
@@ -865,7 +865,7 @@ void TJXKalender::mousePressEvent(QMouseEvent* Event)
             return;
         ClearSelection();
         QToolTip::hideText();
-        if (FTabStop)
+        if (TabStop())
             setFocus(Qt::MouseFocusReason);
         int Col = 0, Row = 0;
         if (MouseToCell(Event->position().toPoint(), Col, Row) && Row >= 1 && Col >= FirstDayCol()) {
@@ -1361,7 +1361,6 @@ void TJXKalender::Set_ZeigeTagZuerst(TTag Value)
 
 void TJXKalender::SetTabStop(bool Value)
 {
-    FTabStop = Value;
     setFocusPolicy(Value ? Qt::StrongFocus : Qt::NoFocus);
 }
 

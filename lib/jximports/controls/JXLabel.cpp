@@ -26,8 +26,26 @@ void TJXCustomLabel::TextChanged()
     TJXCustomGraphicControl::TextChanged();
 }
 
+QWidget* TJXCustomLabel::FocusControl() const
+{
+    if (FFocusControl || FFocusControlName.isEmpty())
+        return FFocusControl;
+    for (QWidget* W : window()->findChildren<QWidget*>(FFocusControlName))
+        if (W != this)
+            return W;
+    return nullptr;
+}
+
+void TJXCustomLabel::SetFocusControlName(const QString& Name)
+{
+    SetFocusControl(nullptr);
+    FFocusControlName = Name;
+    UpdateAccelerator();
+}
+
 void TJXCustomLabel::SetFocusControl(QWidget* Value)
 {
+    FFocusControlName.clear();
     if (FFocusControl)
         disconnect(FFocusControl, &QObject::destroyed, this, nullptr);
     FFocusControl = Value;
@@ -50,19 +68,21 @@ void TJXCustomLabel::UpdateAccelerator()
     // Called from the base constructor's writers before the shortcut exists.
     if (!Accelerator)
         return;
-    Accelerator->setKey(FFocusControl && ShowAccelChar() ? QKeySequence::mnemonic(GetCaption()) : QKeySequence());
+    const bool Somewhere = FFocusControl || !FFocusControlName.isEmpty();
+    Accelerator->setKey(Somewhere && ShowAccelChar() ? QKeySequence::mnemonic(GetCaption()) : QKeySequence());
 }
 
 bool TJXCustomLabel::DialogChar(QChar Key)
 {
-    if (!FFocusControl || !isEnabled() || !ShowAccelChar())
+    QWidget* Target = FocusControl();
+    if (!Target || !isEnabled() || !ShowAccelChar())
         return false;
     const QKeySequence Own = QKeySequence::mnemonic(GetCaption());
     if (Own.isEmpty() || QChar(Own[0].key()).toUpper() != Key.toUpper())
         return false;
-    if (!FFocusControl->isEnabled() || FFocusControl->focusPolicy() == Qt::NoFocus)
+    if (!Target->isEnabled() || Target->focusPolicy() == Qt::NoFocus)
         return false;
-    FFocusControl->setFocus(Qt::ShortcutFocusReason);
+    Target->setFocus(Qt::ShortcutFocusReason);
     return true;
 }
 

@@ -15,8 +15,12 @@ public:
     explicit TJXCustomLabel(QWidget* Parent = nullptr);
 
     // The control that the label's "&" letter focuses; cleared when it goes.
-    QWidget* FocusControl() const { return FFocusControl; }
+    // A form names it (a buddy by name, found in the label's window when the
+    // letter is typed), since the control may be made after the label.
+    QWidget* FocusControl() const;
     void SetFocusControl(QWidget* Value);
+    QString FocusControlName() const { return FFocusControl ? FFocusControl->objectName() : FFocusControlName; }
+    void SetFocusControlName(const QString& Name);
     void SetShowAccelChar(bool Value) override;
 
     // The typed accelerator letter Key: moves the focus and answers true when
@@ -31,6 +35,7 @@ private:
     // to go; otherwise Alt with that letter stays free for other controls.
     void UpdateAccelerator();
     QPointer<QWidget> FFocusControl;
+    QString FFocusControlName;
     QShortcut* Accelerator;
 };
 
@@ -52,6 +57,7 @@ class TJXLabel : public TJXCustomLabel {
     Q_PROPERTY(int CaptionIndentHorz READ CaptionIndentHorz WRITE SetCaptionIndentHorz)
     Q_PROPERTY(int CaptionIndentVert READ CaptionIndentVert WRITE SetCaptionIndentVert)
     Q_PROPERTY(bool WordWrap READ WordWrap WRITE SetWordWrap)
+    Q_PROPERTY(QString FocusControl READ FocusControlName WRITE SetFocusControlName)
 public:
     explicit TJXLabel(QWidget* Parent = nullptr) : TJXCustomLabel(Parent) {}
     // DragMode, DragCursor and the drag events.

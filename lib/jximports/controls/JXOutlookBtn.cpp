@@ -31,7 +31,9 @@ void TJXGlyph::SetGlyph(const QImage& Value)
         const int Cells = Value.width() / Value.height();
         if (Cells > 65535)
             throw ERangeError(QStringLiteral("Bereichsüberschreitung"));
-        FCount = uint16_t(qMin(Cells, 3));
+        // Every cell of the strip is counted, so a cell is one square of it;
+        // only a count written by hand is capped at the three a button uses.
+        FCount = uint16_t(Cells);
     }
     Changed();
 }

@@ -1223,8 +1223,7 @@ TJXStatusBar::TJXStatusBar(QWidget* Parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    resize(width(), 19);
-    setFixedHeight(19);
+    FitHeightToFont();
     SetAlign(alBottom);
     SetSizeGrip(true);
 }
@@ -1542,9 +1541,21 @@ bool TJXStatusBar::event(QEvent* Event)
 void TJXStatusBar::changeEvent(QEvent* Event)
 {
     QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::FontChange)
+        FitHeightToFont();
     if (Event->type() == QEvent::FontChange && FPanels)
         for (int i = 0; i < FPanels->Count(); ++i)
             FPanels->Items(i)->ParentFontChanged(font());
+}
+
+// The platform's status bar is 19 pixels high and grows with its font: a
+// panel's line below the top edge and inside its bevel keeps the whole
+// text height.
+void TJXStatusBar::FitHeightToFont()
+{
+    const int Height = std::max(19, fontMetrics().height() + 2 * PartTop);
+    resize(width(), Height);
+    setFixedHeight(Height);
 }
 
 void TJXStatusBar::mouseReleaseEvent(QMouseEvent* Event)

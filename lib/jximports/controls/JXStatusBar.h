@@ -315,6 +315,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
 
 private:
+    void FitHeightToFont();
     struct Part {
         TJXSBPanel* Panel;
         QRect Rect;

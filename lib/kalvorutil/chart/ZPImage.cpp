@@ -73,14 +73,35 @@ void TZPImage::Paint(QPainter& Painter)
     ++Gemalt;
     if (FAutoSize && !Bild.Empty() && size() != QSize(Bild.Width(), Bild.Height()))
         resize(Bild.Width(), Bild.Height());
-    if (Bild.Empty())
+    if (Bild.Empty()) {
+        PaintEmpty(Painter);
         return;
+    }
     if (!FStretch)
         Painter.drawImage(0, 0, Bild.Image());
     else if (FRender)
         PaintRendered(Painter);
     else
         Painter.drawImage(rect(), Bild.Image());
+}
+
+// The control paints every pixel itself (opaque), so without a picture it
+// paints its background, or whatever was on screen before would stay; in
+// the form designer a dashed frame shows where it lies.
+void TZPImage::PaintEmpty(QPainter& Painter)
+{
+    Painter.fillRect(rect(), palette().color(QPalette::Window));
+    if (!FDesignFrame)
+        return;
+    Painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DashLine));
+    Painter.setBrush(Qt::NoBrush);
+    Painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void TZPImage::SetDesignFrame(bool Value)
+{
+    FDesignFrame = Value;
+    update();
 }
 
 void TZPImage::PaintRendered(QPainter& Painter)

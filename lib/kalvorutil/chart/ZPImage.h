@@ -39,6 +39,8 @@ public:
     virtual void Paint(QPainter& Painter);
     // Paints that got past the guards.
     int PaintCount() const { return Gemalt; }
+    // Frames an empty control (the form designer's view of it).
+    void SetDesignFrame(bool Value);
 
     // Mouse, click and drag events of the control, with its own coordinates.
     std::function<void(QMouseEvent&)> OnMouseDown, OnMouseMove, OnMouseUp;
@@ -50,6 +52,7 @@ protected:
     // The bitmap resampled smoothly to the control's size, then 3 x 3
     // median-filtered.
     virtual void PaintRendered(QPainter& Painter);
+    void PaintEmpty(QPainter& Painter);
 
     void paintEvent(QPaintEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
@@ -69,4 +72,5 @@ private:
     int UpdateCount = 0;
     int Gemalt = 0;
     bool Gedrueckt = false;
+    bool FDesignFrame = false;
 };

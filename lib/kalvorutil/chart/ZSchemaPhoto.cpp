@@ -88,6 +88,12 @@ TZahnschemaPhoto::~TZahnschemaPhoto()
         QApplication::restoreOverrideCursor();
 }
 
+void TZahnschemaPhoto::SetDesigning(bool Value)
+{
+    FDesigning = Value;
+    Bild->SetDesignFrame(Value);
+}
+
 void TZahnschemaPhoto::Loaded()
 {
     Loading = false;

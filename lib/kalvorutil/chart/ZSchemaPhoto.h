@@ -91,7 +91,7 @@ public:
             WritePublished([&] { SetActive(Value); });
     }
     bool Designing() const { return FDesigning; }
-    void SetDesigning(bool Value) { FDesigning = Value; }
+    void SetDesigning(bool Value);
     void Open() { SetActive(true); }
     void Close() { SetActive(false); }
 

@@ -281,9 +281,12 @@ TSymbolListe TZahnSchema::GetSymbols(int Zahn) const
     return Liste;
 }
 
+// In the form designer the chart's picture is its own Zahnkranz field,
+// which the design-time activation paints from; in the program it is the
+// picture shown.
 TBitmap TZahnSchema::GetBitmap() const
 {
-    return Bild->Picture().GetBitmap();
+    return FDesigning ? FZahnkranz : Bild->Picture().GetBitmap();
 }
 
 void TZahnSchema::ZahnkranzGetippt(const QString& Text)
@@ -306,7 +309,9 @@ void TZahnSchema::ZahnkranzGetippt(const QString& Text)
 
 void TZahnSchema::SetBitmap(const TBitmap& Value)
 {
-    Bild->Picture().SetBitmap(Value);
+    if (FDesigning)
+        FZahnkranz = Value;
+    Bild->Picture().SetBitmap(FDesigning && GetActive() ? EntwurfsBild() : Value);
 }
 
 QImage& TZahnSchema::Ziel()

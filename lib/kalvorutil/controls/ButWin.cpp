@@ -238,7 +238,7 @@ void TButWin::InitButtons()
         B->SetNumGlyphs(Def.NumGlyphs);
         B->setVisible(Def.Visible);
         B->SetFlat(FFlat);
-        B->SetShowHint(true);
+        B->SetShowHint(ShowHint);
         B->SetTag(I);
         B->SetLayout(blGlyphTop);
         B->SetGlyph(Def.Glyph);
@@ -445,7 +445,8 @@ void TButWin::Float()
 {
     hide();
     Docked = {parentWidget(), Align(), geometry(), FOrientation};
-    FRollUp = new TRollUp;
+    // Owned by the bar's form: it never outlives it, nor falls behind it.
+    FRollUp = new TRollUp(Docked.Parent ? Docked.Parent->window() : nullptr);
     FRollUp->OnCloseQuery = [this](QObject* Sender, bool& CanClose) { FormClose(Sender, CanClose); };
     FRollUp->OnEndMoving = OnEndMoving;
     setParent(FRollUp->pnContainer);

@@ -3,6 +3,7 @@
 // horizontal or vertical, in columns, with big (glyph and caption) or small
 // buttons, scroll buttons when they do not fit, dragging and floating in a
 // roll-up window of its own.
+#include "lib/jximports/controls/Choices.h"
 #include "lib/jximports/controls/ControlTypes.h"
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/kalvorutil/controls/Butfrm.h"
@@ -79,6 +80,9 @@ class TButWin : public QWidget {
     // The button definitions as the form designer stores them; last, since
     // they build the buttons in the look set before.
     Q_PROPERTY(QStringList ToolButtons READ ToolButtonLines WRITE SetToolButtonLines)
+    Q_PROPERTY(JXChoices::TJXAlign Align READ AlignChoice WRITE SetAlignChoice)
+    Q_PROPERTY(bool Ctl3D READ Ctl3DValue WRITE SetCtl3D)
+    Q_PROPERTY(bool ShowHint READ ShowHintValue WRITE SetShowHint)
 public:
     explicit TButWin(QWidget* Parent = nullptr);
     ~TButWin() override;
@@ -108,7 +112,23 @@ public:
     QString FormCaption;
     TAlign Align() const { return GetAlign(this); }
     void SetAlign(TAlign Value);
+    JXChoices::TJXAlign AlignChoice() const { return JXChoices::TJXAlign(Align()); }
+    void SetAlignChoice(JXChoices::TJXAlign Value) { SetAlign(TAlign(Value)); }
     bool Ctl3D = true;
+    bool Ctl3DValue() const { return Ctl3D; }
+    void SetCtl3D(bool Value)
+    {
+        Ctl3D = Value;
+        update();
+    }
+    // Handed to the buttons: whether they show their hints.
+    bool ShowHint = true;
+    bool ShowHintValue() const { return ShowHint; }
+    void SetShowHint(bool Value)
+    {
+        ShowHint = Value;
+        InitButtons();
+    }
     TColor Color = clBtnFace;
 
     // In the form designer the bar is framed with a dashed line: it fills

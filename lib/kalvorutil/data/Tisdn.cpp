@@ -440,6 +440,13 @@ QString TextOfWidget(const QWidget* Widget)
 
 }  // namespace
 
+QWidget* TISDNButton::IsdnDestAdr() const
+{
+    if (FIsdnDestAdr || FIsdnDestAdrName.isEmpty())
+        return FIsdnDestAdr;
+    return window()->findChild<QWidget*>(FIsdnDestAdrName);
+}
+
 void TISDNButton::ISDNButtonClick()
 {
     if (!FIsdnTB) {
@@ -448,7 +455,7 @@ void TISDNButton::ISDNButtonClick()
     }
     switch (FIsdnButton) {
     case ISDNButtonType::Dial:
-        FIsdnTB->Connect(TextOfWidget(FIsdnDestAdr).left(ShortStringLength));
+        FIsdnTB->Connect(TextOfWidget(IsdnDestAdr()).left(ShortStringLength));
         break;
     case ISDNButtonType::Disconnect:
         FIsdnTB->Disconnect();

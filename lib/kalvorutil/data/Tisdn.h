@@ -211,6 +211,8 @@ private:
 class TISDNButton : public QPushButton {
     Q_OBJECT
     Q_PROPERTY(UtilChoices::ISDNButtonType IsdnButton READ IsdnButtonChoice WRITE SetIsdnButtonChoice)
+    // The number field by name: a form may make it after the button.
+    Q_PROPERTY(QString IsdnDestAdr READ IsdnDestAdrName WRITE SetIsdnDestAdrName)
 public:
     explicit TISDNButton(QWidget* Parent = nullptr);
 
@@ -222,8 +224,18 @@ public:
     UtilChoices::ISDNButtonType IsdnButtonChoice() const { return UtilChoices::ISDNButtonType(IsdnButton()); }
     void SetIsdnButtonChoice(UtilChoices::ISDNButtonType Value) { SetIsdnButton(ISDNButtonType(Value)); }
     // Any widget with a text (an edit, a label, a combo box): the number to dial.
-    QWidget* IsdnDestAdr() const { return FIsdnDestAdr; }
-    void SetIsdnDestAdr(QWidget* Value) { FIsdnDestAdr = Value; }
+    QWidget* IsdnDestAdr() const;
+    void SetIsdnDestAdr(QWidget* Value)
+    {
+        FIsdnDestAdr = Value;
+        FIsdnDestAdrName.clear();
+    }
+    QString IsdnDestAdrName() const { return FIsdnDestAdr ? FIsdnDestAdr->objectName() : FIsdnDestAdrName; }
+    void SetIsdnDestAdrName(const QString& Name)
+    {
+        FIsdnDestAdr = nullptr;
+        FIsdnDestAdrName = Name;
+    }
 
     void ISDNButtonClick();
 
@@ -231,5 +243,6 @@ private:
     // Both may be freed before the button; the pointers then read as none.
     QPointer<IsdnTB> FIsdnTB;
     QPointer<QWidget> FIsdnDestAdr;
+    QString FIsdnDestAdrName;
     ISDNButtonType FIsdnButton = ISDNButtonType::Dial;
 };

@@ -580,6 +580,11 @@ T_DBMemo::T_DBMemo(QWidget* Parent) : QPlainTextEdit(Parent)
         if (OnChange)
             OnChange(this);
     });
+    // The designer names a control after creating it.
+    connect(this, &QObject::objectNameChanged, this, [this] {
+        if (FDesigning)
+            DataChange();
+    });
 }
 
 T_DBMemo::~T_DBMemo()
@@ -638,11 +643,17 @@ void T_DBMemo::DataChange()
         setPlainText(QStringLiteral("(%1)").arg(F->DisplayLabel()));
         Loaded = false;
     } else {
-        setPlainText(F ? F->Text() : QString());
+        setPlainText(F ? F->Text() : FDesigning ? objectName() : QString());
         Loaded = F != nullptr;
     }
     Showing = false;
     EditingChange();
+}
+
+void T_DBMemo::SetDesigning(bool Value)
+{
+    FDesigning = Value;
+    DataChange();
 }
 
 void T_DBMemo::LoadMemo()

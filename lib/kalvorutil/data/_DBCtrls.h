@@ -255,6 +255,9 @@ public:
     // A blob field is written at once; a string field waits for the post.
     void DoExit();
     TNotifyEvent OnChange;
+    // In the form designer a memo without a field shows its name.
+    bool Designing() const { return FDesigning; }
+    void SetDesigning(bool Value);
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
@@ -279,4 +282,5 @@ private:
     bool Showing = false;
     TAlignment FAlignment = taLeftJustify;
     bool FWantReturns = true;
+    bool FDesigning = false;
 };

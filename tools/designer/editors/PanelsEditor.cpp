@@ -113,13 +113,21 @@ TJXSBPanelsEditor::TJXSBPanelsEditor(TJXStatusBar& Bar, QWidget* Parent) : QDial
         B->setAutoDefault(false);
     connect(btnAdd, &QPushButton::clicked, this, &TJXSBPanelsEditor::btnAddClick);
     connect(btnDelete, &QPushButton::clicked, this, &TJXSBPanelsEditor::btnDeleteClick);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnClose, &QPushButton::clicked, this, [this] {
+        if (TakeText(true))
+            accept();
+    });
     connect(lstPanels, &QListWidget::currentRowChanged, this, &TJXSBPanelsEditor::SelectPanel);
     connect(cbxStyle, &QComboBox::currentIndexChanged, this, [this](int Index) {
         Change([Index](TJXSBPanel& P) { P.SetStyle(TJXSBPanelStyle(Index)); });
     });
-    connect(edtText, &QLineEdit::textEdited, this,
-            [this](const QString& Text) { Change([&Text](TJXSBPanel& P) { P.SetText(Text); }, edtText); });
+    // A text the panel refuses (a "-" on the way to "-5") stays in the field
+    // while it is typed; it is refused with the panel's message when the
+    // field is left or the editor closed.
+    connect(edtText, &QLineEdit::textEdited, this, [this](const QString& Text) {
+        Change([&Text](TJXSBPanel& P) { P.SetText(Text); }, edtText, false);
+    });
+    connect(edtText, &QLineEdit::editingFinished, this, [this] { TakeText(false); });
     connect(edtTextFormat, &QLineEdit::editingFinished, this, &TJXSBPanelsEditor::ApplyTextFormat);
     connect(edtHint, &QLineEdit::textEdited, this,
             [this](const QString& Text) { Change([&Text](TJXSBPanel& P) { P.SetHint(Text); }); });
@@ -177,18 +185,50 @@ TJXSBPanelsEditor::TJXSBPanelsEditor(TJXStatusBar& Bar, QWidget* Parent) : QDial
     FillList();
 }
 
-void TJXSBPanelsEditor::Change(const std::function<void(TJXSBPanel&)>& Apply, QWidget* Source)
+bool TJXSBPanelsEditor::Change(const std::function<void(TJXSBPanel&)>& Apply, QWidget* Source, bool SayRefusal)
 {
     const int Row = lstPanels->currentRow();
     if (Row < 0 || FFilling)
-        return;
+        return true;
     TJXSBPanel& Panel = *FBar.Panels()->Items(Row);
-    Apply(Panel);
+    bool Taken = true;
+    try {
+        Apply(Panel);
+    } catch (const Exception& E) {
+        // A value the panel refuses never leaves the editor's slot: Designer
+        // would end, or lose the edits made so far.
+        Taken = false;
+        if (SayRefusal)
+            ShowMessage(E.Message());
+    }
     lstPanels->item(Row)->setText(Panel.GetDisplayName());
     FChanged = true;
     // A style may refuse the text it had, a setter couple or refuse a
     // value; show what the panel keeps.
     ShowPanel(Source);
+    return Taken;
+}
+
+bool TJXSBPanelsEditor::TakeText(bool Closing)
+{
+    const int Row = lstPanels->currentRow();
+    if (Row < 0 || Row >= FBar.Panels()->Count() || FFilling || !edtText->isEnabled())
+        return true;
+    const QString Text = edtText->text();
+    TJXSBPanel& Panel = *FBar.Panels()->Items(Row);
+    if (Text == Panel.Text()) {
+        FRefusedText.reset();
+        return true;
+    }
+    // Leaving the field for "Schliessen" has just said why.
+    const bool Said = Closing && FRefusedText == Text;
+    if (Change([&Text](TJXSBPanel& P) { P.SetText(Text); }, edtText, !Said)) {
+        FRefusedText.reset();
+        return true;
+    }
+    FRefusedText = Text;
+    edtText->setFocus();
+    return false;
 }
 
 void TJXSBPanelsEditor::PickColor(const std::function<TColor(const TJXSBPanel&)>& Get,
@@ -273,12 +313,8 @@ void TJXSBPanelsEditor::ApplyTextFormat()
     TJXSBPanel& Panel = *FBar.Panels()->Items(Row);
     if (edtTextFormat->text() == Panel.TextFormat())
         return;
-    try {
-        Change([this](TJXSBPanel& P) { P.SetTextFormat(edtTextFormat->text()); });
-    } catch (const Exception& E) {
+    if (!Change([this](TJXSBPanel& P) { P.SetTextFormat(edtTextFormat->text()); }))
         edtTextFormat->setText(Panel.TextFormat());
-        ShowMessage(E.Message());
-    }
 }
 
 void TJXSBPanelsEditor::FillList()

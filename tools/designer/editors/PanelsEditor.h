@@ -71,7 +71,11 @@ public:
 private:
     // Applies a change to the chosen panel and refreshes its line.
     // Source, the field the change was typed into, keeps what was typed.
-    void Change(const std::function<void(TJXSBPanel&)>& Apply, QWidget* Source = nullptr);
+    // False when the panel refused the change (with its message unless
+    // SayRefusal is off).
+    bool Change(const std::function<void(TJXSBPanel&)>& Apply, QWidget* Source = nullptr, bool SayRefusal = true);
+    // Hands the typed text to the panel; false when refused (said once).
+    bool TakeText(bool Closing);
     void ApplyTextFormat();
     void PickColor(const std::function<TColor(const TJXSBPanel&)>& Get,
                    const std::function<void(TJXSBPanel&, TColor)>& Set);
@@ -82,6 +86,7 @@ private:
     TJXStatusBar& FBar;
     bool FChanged = false;
     bool FFilling = false;
+    std::optional<QString> FRefusedText;
 };
 
 }  // namespace DesignTime

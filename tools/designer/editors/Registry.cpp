@@ -438,6 +438,19 @@ QString ColorXml(TColor Color)
 
 }  // namespace
 
+QByteArray NameTextProperty(const QString& ClassName)
+{
+    static const QHash<QString, QByteArray> P = {
+        {"TJXLabel", "Caption"},       {"TJXStaticText", "Caption"}, {"TJXPanel", "Caption"},
+        {"TJXEdgedPanel", "Caption"},  {"TJXHyperlink", "Caption"},  {"TJXGroupBox", "Caption"},
+        {"TJXRadioGroup", "Caption"},  {"TJXCheckGroup", "Caption"}, {"TJXCheckBox", "Caption"},
+        {"TJXDBCheckBox", "Caption"},  {"TJXHintButton", "Caption"}, {"TJXButton", "Text"},
+        {"T_DBRadioGroup", "title"},   {"T_EditButton", "text"},     {"TJXButtonEdit", "text"},
+        {"TJXComboBox", "text"},       {"TJXRichEdit", "html"},
+    };
+    return P.value(ClassName);
+}
+
 QString DropProperties(const QString& ClassName)
 {
     if (ClassName == QLatin1String("TBlotter")) {

@@ -3,6 +3,7 @@
 // which page, in which order, and which design-time editors come with them.
 // Every unit's registration is one block of the table, in the order the unit
 // registers its classes.
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -76,6 +77,11 @@ QStringList PropertyVerbs(TLibrary Library);
 // dropped from the widget box starts with (a form being loaded brings its
 // own): a notebook gets its first tab "Vorgabe", with its page.
 QString DropProperties(const QString& ClassName);
+
+// The property that holds the caption or text a control of the class takes
+// its name into when dropped (empty: the control keeps no name; the date
+// edits never copy it, the data controls show it only in Designer).
+QByteArray NameTextProperty(const QString& ClassName);
 
 }  // namespace DesignTime
 

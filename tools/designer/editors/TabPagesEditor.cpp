@@ -52,6 +52,14 @@ TTabPageOps DirectTabPageOps(TJXTabPages& Pages)
             [Held](int Position) {
                 if (Held)
                     Held->DeleteTab(Position);
+            },
+            [Held](int Position, int Direction) {
+                if (Held)
+                    Held->SwapTab(Position, Direction);
+            },
+            [Held](int Position, const QString& Line, int HelpContext, TColor Color) {
+                if (Held)
+                    Held->ReplaceTab(Position, Line, HelpContext, Color);
             }};
 }
 
@@ -68,7 +76,9 @@ TJXTabPagesEditorForm::TJXTabPagesEditorForm(TJXTabPages* Component, TTabPageOps
     Notebook = new QStackedWidget(this);
     Notebook->setGeometry(0, 0, 470, 260);
 
-    auto* GridPage = new QWidget;
+    // The pages belong to the dialog before their buttons are made, or a
+    // default button would not be the dialog's.
+    auto* GridPage = new QWidget(Notebook);
     GridPage->setObjectName(QStringLiteral("Grid"));
     Grid = new QTableWidget(0, 4, GridPage);
     Grid->setGeometry(8, 8, 360, 244);
@@ -95,7 +105,7 @@ TJXTabPagesEditorForm::TJXTabPagesEditorForm(TJXTabPages* Component, TTabPageOps
     btnSchliessen = Button(GridPage, QStringLiteral("&Schliessen"), 374, 227);
     Notebook->addWidget(GridPage);
 
-    auto* EditPage = new QWidget;
+    auto* EditPage = new QWidget(Notebook);
     EditPage->setObjectName(QStringLiteral("Edit"));
     lblHeadline = new QLabel(EditPage);
     lblHeadline->setGeometry(16, 12, 300, 20);
@@ -147,6 +157,7 @@ TJXTabPagesEditorForm::TJXTabPagesEditorForm(TJXTabPages* Component, TTabPageOps
         }
     });
     FillGrid();
+    ShowPage(0);
 }
 
 int TJXTabPagesEditorForm::Selected() const
@@ -196,10 +207,22 @@ void TJXTabPagesEditorForm::btnHinzufuegenClick()
     edtHint->clear();
     edtHelpContext->clear();
     SetSwatch(FComponent->Color());
-    Notebook->setCurrentIndex(1);
-    // The button clicked is on the page just hidden: without this the focus
-    // would go wherever the hidden button hands it, and typing would be lost.
-    edtCaption->setFocus();
+    ShowPage(1);
+}
+
+void TJXTabPagesEditorForm::ShowPage(int Index)
+{
+    Notebook->setCurrentIndex(Index);
+    // The button clicked is on the page just hidden: it would stay the
+    // dialog's default, and Enter would do nothing; and without the focus
+    // set, typing would go wherever the hidden button hands it.
+    if (Index == 1) {
+        btnOK->setDefault(true);
+        edtCaption->setFocus();
+    } else {
+        btnEditieren->setDefault(true);
+        Grid->setFocus();
+    }
 }
 
 void TJXTabPagesEditorForm::btnEditierenClick()
@@ -212,8 +235,7 @@ void TJXTabPagesEditorForm::btnEditierenClick()
     edtHint->setText(Grid->item(Row, 1)->text());
     edtHelpContext->setText(Grid->item(Row, 2)->text());
     SetSwatch(TColor(Grid->item(Row, 3)->data(Qt::UserRole).toInt()));
-    Notebook->setCurrentIndex(1);
-    edtCaption->setFocus();
+    ShowPage(1);
 }
 
 void TJXTabPagesEditorForm::btnOKClick()
@@ -223,11 +245,11 @@ void TJXTabPagesEditorForm::btnOKClick()
     const int Help = edtHelpContext->text().toInt();  // 0 when not a number
     const int Row = std::max(Selected(), 0);
     if (lblHeadline->text() == QLatin1String("Tab bearbeiten"))
-        FComponent->ReplaceTab(Row, Line, Help, FSwatch);
+        FOps.Replace(Row, Line, Help, FSwatch);
     else
         FOps.Insert(Row, Line, FSwatch, Help);
     FChanged = true;
-    Notebook->setCurrentIndex(0);
+    ShowPage(0);
     FillGrid();
     Select(Row);
 }
@@ -238,7 +260,7 @@ void TJXTabPagesEditorForm::btnAbbrechenClick()
     edtHint->clear();
     edtHelpContext->clear();
     SetSwatch(FComponent->Color());
-    Notebook->setCurrentIndex(0);
+    ShowPage(0);
 }
 
 void TJXTabPagesEditorForm::btnLoeschenClick()
@@ -266,7 +288,7 @@ void TJXTabPagesEditorForm::btnAufwaertsClick()
         MessageBeep(TBeepKind::Warning);
         return;
     }
-    FComponent->SwapTab(Row, -1);
+    FOps.Move(Row, -1);
     FChanged = true;
     FillGrid();
     Select(Row - 1);
@@ -279,7 +301,7 @@ void TJXTabPagesEditorForm::btnAbwaertsClick()
         MessageBeep(TBeepKind::Warning);
         return;
     }
-    FComponent->SwapTab(Row, +1);
+    FOps.Move(Row, +1);
     FChanged = true;
     FillGrid();
     Select(Row + 1);

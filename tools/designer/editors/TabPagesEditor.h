@@ -22,6 +22,9 @@ namespace DesignTime {
 struct TTabPageOps {
     std::function<void(int Position, const QString& Line, TColor Color, int HelpContext)> Insert;
     std::function<void(int Position)> Delete;
+    // Swaps the tab at Position with its neighbour (Direction -1 or +1).
+    std::function<void(int Position, int Direction)> Move;
+    std::function<void(int Position, const QString& Line, int HelpContext, TColor Color)> Replace;
 };
 TTabPageOps DirectTabPageOps(TJXTabPages& Pages);
 
@@ -60,6 +63,8 @@ public:
     QPushButton* btnAbbrechen;
 
 private:
+    // Shows the grid (0) or the edit page (1) with its default button.
+    void ShowPage(int Index);
     int Selected() const;
     void Select(int Row);
     TJXTabPages* FComponent;

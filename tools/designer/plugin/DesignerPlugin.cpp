@@ -12,6 +12,7 @@
 #include "lib/jximports/controls/JXCheckBox.h"
 #include "lib/jximports/controls/JXColorCombo.h"
 #include "lib/jximports/controls/JXCombos.h"
+#include "lib/jximports/controls/JXElectronic.h"
 #include "lib/jximports/controls/JXDBComps.h"
 #include "lib/jximports/controls/JXFloatEdit.h"
 #include "lib/jximports/controls/JXHyperlink.h"
@@ -19,6 +20,7 @@
 #include "lib/jximports/controls/JXLabel.h"
 #include "lib/jximports/controls/JXStatusBar.h"
 #include "lib/jximports/controls/JXTabPages.h"
+#include "lib/jximports/controls/TApplication.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/jximports/system/MsgBox.h"
 #include "lib/kalvorutil/chart/KesparReport.h"
@@ -44,7 +46,11 @@
 #include <QtDesigner/QExtensionManager>
 
 #include <QAction>
+#include <QEvent>
+#include <QImage>
+#include <QTranslator>
 #include <QHash>
+#include <QSet>
 #include <QUndoCommand>
 #include <QUndoStack>
 #include <QListWidget>
@@ -389,8 +395,39 @@ private:
     int HelpContext = 0;
 };
 
-// The page-list editor's additions and deletions as steps of the form's
-// undo history; a notebook on no form edits its pages itself.
+// A tab moved or edited in the page-list editor, as one step of the form's
+// undo history: a later undo of an added page then finds the page where the
+// step left it.
+class TTabCommand : public QUndoCommand {
+public:
+    using TStep = std::function<void(TJXTabPages&)>;
+    TTabCommand(const QString& Text, QDesignerFormWindowInterface* Form, TJXTabPages* Pages, TStep Do, TStep Undo)
+        : QUndoCommand(Text), Form(Form), Pages(Pages), Do(std::move(Do)), Undo(std::move(Undo))
+    {
+    }
+    void redo() override { Run(Do); }
+    void undo() override { Run(Undo); }
+
+private:
+    void Run(const TStep& Step)
+    {
+        if (!Form || !Pages)
+            return;
+        Form->clearSelection(false);
+        Step(*Pages);
+        ManagePages(Pages);
+        if (Form->core()->objectInspector())
+            Form->core()->objectInspector()->setFormWindow(Form);
+        Form->emitSelectionChanged();
+    }
+
+    QPointer<QDesignerFormWindowInterface> Form;
+    QPointer<TJXTabPages> Pages;
+    TStep Do, Undo;
+};
+
+// The page-list editor's changes as steps of the form's undo history; a
+// notebook on no form edits its pages itself.
 TTabPageOps DesignerTabPageOps(TJXTabPages& Pages)
 {
     QDesignerFormWindowInterface* Form = QDesignerFormWindowInterface::findFormWindow(&Pages);
@@ -406,6 +443,26 @@ TTabPageOps DesignerTabPageOps(TJXTabPages& Pages)
             [HeldForm, Held](int Position) {
                 if (HeldForm && Held)
                     HeldForm->commandHistory()->push(new TPageCommand(HeldForm, Held, Position));
+            },
+            [HeldForm, Held](int Position, int Direction) {
+                if (!HeldForm || !Held)
+                    return;
+                HeldForm->commandHistory()->push(new TTabCommand(
+                    QStringLiteral("Seite verschieben"), HeldForm, Held,
+                    [Position, Direction](TJXTabPages& P) { P.SwapTab(Position, Direction); },
+                    [Position, Direction](TJXTabPages& P) { P.SwapTab(Position + Direction, -Direction); }));
+            },
+            [HeldForm, Held](int Position, const QString& Line, int HelpContext, TColor Color) {
+                if (!HeldForm || !Held || Position < 0 || Position >= Held->Items().size())
+                    return;
+                const TJXTabPage* Page = Held->Page(Position);
+                const QString OldLine = Held->Items().at(Position);
+                const int OldHelp = Page ? Page->HelpContext : 0;
+                const TColor OldColor = Page ? Page->Color() : Held->Color();
+                HeldForm->commandHistory()->push(new TTabCommand(
+                    QStringLiteral("Seite bearbeiten"), HeldForm, Held,
+                    [=](TJXTabPages& P) { P.ReplaceTab(Position, Line, HelpContext, Color); },
+                    [=](TJXTabPages& P) { P.ReplaceTab(Position, OldLine, OldHelp, OldColor); }));
             }};
 }
 
@@ -425,6 +482,90 @@ protected:
         return nullptr;
     }
 };
+
+// The dot-matrix panel counts its cells and lines anew when it is resized
+// or snaps to the size its dots need. The counts are saved with the form
+// then: a form read again sets them after its size, instead of keeping the
+// counts that size gives with the default dots.
+class TCountsKept : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Resize)
+            for (const char* Name : {"PixelChars", "PixelLines"})
+                MarkChanged(static_cast<QWidget*>(Watched), Name);
+        return false;
+    }
+};
+
+// The rich edit keeps its text as HTML in the form; its plain text is what
+// it shows.
+QString ShownText(const QWidget& W, const QByteArray& Property)
+{
+    return W.property(Property == "html" ? "plainText" : Property.constData()).toString();
+}
+
+void SetShownText(QWidget& W, const QByteArray& Property, const QString& Text)
+{
+    W.setProperty(Property == "html" ? "plainText" : Property.constData(), Text);
+}
+
+// A control with a caption or a text dropped on a form takes its name as
+// that caption or text, and follows a rename while it is still the name, as
+// the class library's controls with a caption do; it is saved with the
+// form. The data controls show their name only in Designer (design mode).
+void FollowNameWithText(QWidget* W)
+{
+    const QByteArray Property = NameTextProperty(QString::fromLatin1(W->metaObject()->className()));
+    if (Property.isEmpty())
+        return;
+    auto Previous = std::make_shared<QString>();
+    QObject::connect(W, &QObject::objectNameChanged, W, [W, Property, Previous](const QString& Name) {
+        if (const QString Text = ShownText(*W, Property); Text.isEmpty() || Text == *Previous) {
+            SetShownText(*W, Property, Name);
+            MarkChanged(W, Property.constData());
+        }
+        *Previous = Name;
+    });
+}
+
+// A name as wide as the control's drop size shows whole: the drop size
+// grows until the name adds as many pixels to the control's picture as it
+// does with room to spare.
+int PixelsOfName(QWidget& W, const QByteArray& Property, const QString& Name, QSize Size)
+{
+    W.resize(Size);
+    SetShownText(W, Property, QString());
+    const QImage Without = W.grab().toImage();
+    SetShownText(W, Property, Name);
+    const QImage With = W.grab().toImage();
+    int Pixels = 0;
+    for (int Y = 0; Y < std::min(With.height(), Without.height()); ++Y)
+        for (int X = 0; X < std::min(With.width(), Without.width()); ++X)
+            Pixels += With.pixel(X, Y) != Without.pixel(X, Y) ? 1 : 0;
+    return Pixels;
+}
+
+QSize SizeShowingName(const TOfferedWidget& Offered, const QString& Name)
+{
+    // The controls that draw their name on one line, with no frame that
+    // the name would move: the check boxes and the hyperlink.
+    static const QSet<QString> OneLine = {"TJXCheckBox", "TJXDBCheckBox", "TJXHyperlink"};
+    const QByteArray Property = NameTextProperty(Offered.ClassName);
+    QSize Size = Offered.DefaultSize;
+    if (Property.isEmpty() || Name.isEmpty() || !OneLine.contains(Offered.ClassName))
+        return Size;
+    std::unique_ptr<QWidget> Sample(Offered.Create(nullptr));
+    Sample->setAttribute(Qt::WA_DontShowOnScreen);
+    constexpr int Room = 400;
+    const int Whole = PixelsOfName(*Sample, Property, Name, Size + QSize(Room, 0));
+    while (Size.width() < Offered.DefaultSize.width() + Room && PixelsOfName(*Sample, Property, Name, Size) < Whole)
+        Size.rwidth() += 2;
+    return Size;
+}
 
 // Controls that look otherwise in Designer than in the program: owner-drawn
 // and data panels, data controls without a field and labels without a
@@ -461,21 +602,11 @@ void SwitchOnDesignMode(QWidget* W)
         Lookup->SetDesigning(true);
     else if (auto* Report = qobject_cast<tKesparReport*>(W))
         Report->SetDesigning(true);
-    // A label, a hyperlink or a check box dropped on a form takes its name as
-    // its caption, and follows a rename while the caption is still the name,
-    // as the class library's controls with a caption do; the caption is saved
-    // with the form.
-    if (qobject_cast<TJXLabel*>(W) || qobject_cast<TJXHyperlink*>(W) || qobject_cast<TJXCustomCheckBox*>(W)) {
-        auto Previous = std::make_shared<QString>();
-        QObject::connect(W, &QObject::objectNameChanged, W, [W, Previous](const QString& Name) {
-            const QString Caption = W->property("Caption").toString();
-            if (Caption.isEmpty() || Caption == *Previous) {
-                W->setProperty("Caption", Name);
-                MarkChanged(W, "Caption");
-            }
-            *Previous = Name;
-        });
-    }
+    else if (auto* Memo = qobject_cast<T_DBMemo*>(W))
+        Memo->SetDesigning(true);
+    else if (auto* Matrix = qobject_cast<TJXLCDPanel*>(W))
+        Matrix->installEventFilter(new TCountsKept(Matrix));
+    FollowNameWithText(W);
 }
 
 // A picture of the control for the widget box, readable at the box's 22
@@ -508,14 +639,36 @@ QString AddPageXml(const QString& ClassName)
 
 }  // namespace
 
+namespace {
+
+// The name the widget box gives a dropped control: the class name without
+// its "T" or "T_", starting in lower case ("jXLabel", "dBEdit").
+QString DropName(const QString& ClassName)
+{
+    QString Name = ClassName.mid(ClassName.startsWith(QLatin1String("T_")) ? 2 : 1);
+    if (!Name.isEmpty())
+        Name[0] = Name[0].toLower();
+    return Name;
+}
+
+}  // namespace
+
 struct TDesignerWidget::TData {
     TOfferedWidget Offered;
     bool InWidgetBox;
     mutable QIcon Icon;
+    mutable QSize DropSize;
+
+    QSize SizeAtDrop() const
+    {
+        if (!DropSize.isValid())
+            DropSize = SizeShowingName(Offered, DropName(Offered.ClassName));
+        return DropSize;
+    }
 };
 
 TDesignerWidget::TDesignerWidget(const TOfferedWidget& Offered, QObject* Parent, bool InWidgetBox)
-    : QObject(Parent), Data(new TData{Offered, InWidgetBox, {}})
+    : QObject(Parent), Data(new TData{Offered, InWidgetBox, {}, {}})
 {
 }
 
@@ -564,7 +717,7 @@ bool TDesignerWidget::isContainer() const
 QWidget* TDesignerWidget::createWidget(QWidget* Parent)
 {
     QWidget* W = Data->Offered.Create(Parent);
-    W->resize(Data->Offered.DefaultSize);
+    W->resize(Data->SizeAtDrop());
     // Controls put on a scroll box in Designer stay the box's own children,
     // which Designer keeps in the form; a form loader outside Designer hands
     // them to the box's scrolling contents.
@@ -590,6 +743,10 @@ QWidget* TDesignerWidget::createWidget(QWidget* Parent)
                                      Item->setData(Qt::DisplayPropertyRole, Item->text());
                          });
     }
+    // Form > Preview builds the form as the program runs it, on no form
+    // window: no design mode there.
+    if (!QDesignerFormWindowInterface::findFormWindow(Parent))
+        return W;
     SwitchOnDesignMode(W);
     // The animated label previews its animation and shows its name; the
     // name it took as its text is saved with the form, so the program shows
@@ -609,6 +766,9 @@ void TDesignerWidget::initialize(QDesignerFormEditorInterface* Core)
     // Designer's title bars add its name after every title: the boxes the
     // plugin and its controls show make room for it.
     SetMsgTitlesWithHostName(true);
+    // The editors' file dialogs and boxes speak German, as in the program.
+    static const QTranslator* GermanTexts = InstallGermanToolkitTexts();
+    (void)GermanTexts;
     // A form's charts and planning view name the program's databases
     // ("Daruze"): known from the start, as in the program, a form read in a
     // fresh Designer finds their folders.
@@ -636,10 +796,7 @@ QString TDesignerWidget::domXml() const
     // Without XML the widget box leaves the class out.
     if (!Data->InWidgetBox)
         return QString();
-    QString Name = Data->Offered.ClassName;
-    Name = Name.mid(Name.startsWith(QLatin1String("T_")) ? 2 : 1);
-    if (!Name.isEmpty())
-        Name[0] = Name[0].toLower();
+    const QString Name = DropName(Data->Offered.ClassName);
     return QStringLiteral("<ui language=\"c++\">\n"
                           " <widget class=\"%1\" name=\"%2\">\n"
                           "  <property name=\"geometry\">\n"
@@ -650,8 +807,8 @@ QString TDesignerWidget::domXml() const
                           "%6"
                           "</ui>\n")
         .arg(Data->Offered.ClassName, Name)
-        .arg(Data->Offered.DefaultSize.width())
-        .arg(Data->Offered.DefaultSize.height())
+        .arg(Data->SizeAtDrop().width())
+        .arg(Data->SizeAtDrop().height())
         .arg(DropProperties(Data->Offered.ClassName), AddPageXml(Data->Offered.ClassName));
 }
 

@@ -6,6 +6,7 @@
 #include "tests/support/RenderCheck.h"
 
 #include <QFontMetrics>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -366,4 +367,19 @@ TEST(AnimatedLabelReview, ThreePositionsInEachStyle)
         ++Row;
     }
     EXPECT_TRUE(QFile::exists(SaveForReview(Render(W), QStringLiteral("animated_label_styles"))));
+}
+
+// A _TimeDelay of 0 keeps a started label still instead of stepping it at
+// every turn of the event loop; a real delay later moves it.
+TEST(TJXAnimatedLabel, ADelayOfZeroMeansTheLabelDoesNotStep)
+{
+    Form F;
+    F.L->SetText(QStringLiteral("Achtung"));
+    F.L->SetLabelDir(aldFlashing);
+    F.L->SetDelay(0);
+    F.L->StartLabel();
+    QTest::qWait(30);
+    EXPECT_EQ(F.Steps, 0);
+    F.L->SetDelay(5);
+    EXPECT_TRUE(QTest::qWaitFor([&F] { return F.Steps >= 2; }, 1000));
 }

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace RenderCheck;
 
 namespace {
@@ -82,6 +84,37 @@ TEST(TJXButtonEdit, KeysClickOnlyWhenTheyMatchThePictureAndTheSettings)
         EXPECT_EQ(F.Clicks, C.Clicks ? 1 : 0) << C.Name;
         EXPECT_EQ(F.KeysDown.contains(C.Key), C.ReachesKeyDown) << C.Name;
     }
+}
+
+// A greyed or hidden button is not clicked by its keys either: Alt+arrow,
+// Alt+Enter and Enter with ButtonClickEnter leave it alone.
+TEST(TJXButtonEdit, KeysNeverClickAGreyedOrHiddenButton)
+{
+    struct Case {
+        const char* Name;
+        TJXBEBitmap Bitmap;
+        int Key;
+        Qt::KeyboardModifiers Mods;
+    };
+    const Case Keys[] = {
+        {"Alt+Down", bmDown, Qt::Key_Down, Qt::AltModifier},
+        {"Alt+Enter", bmDots, Qt::Key_Return, Qt::AltModifier},
+        {"Enter", bmDown, Qt::Key_Return, Qt::NoModifier},
+    };
+    const std::pair<const char*, std::function<void(TJXButtonEdit&)>> Buttons[] = {
+        {"greyed", [](TJXButtonEdit& E) { E.SetButtonEnabled(false); }},
+        {"hidden", [](TJXButtonEdit& E) { E.SetButtonVisible(false); }},
+    };
+    for (const auto& [Button, Setup] : Buttons)
+        for (const Case& C : Keys) {
+            SCOPED_TRACE(std::string(Button) + " " + C.Name);
+            Form F;
+            F.Edit->SetButtonBitmap(C.Bitmap);
+            F.Edit->SetButtonClickEnter(true);
+            Setup(*F.Edit);
+            QTest::keyClick(F.Edit, Qt::Key(C.Key), C.Mods);
+            EXPECT_EQ(F.Clicks, 0);
+        }
 }
 
 TEST(TJXButtonEdit, EnterAndAPastedLineBreakNeverEnterTheText)

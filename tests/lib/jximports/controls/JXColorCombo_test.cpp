@@ -267,3 +267,26 @@ TEST(ColorPickerReview, TheThreePickers)
     Picker->SetSelColorName(QStringLiteral("Rot"));
     EXPECT_TRUE(QFile::exists(SaveForReview(Render(B.W), QStringLiteral("colour_pickers"))));
 }
+
+// Lines a form adds one by one before the first show (the program's form
+// loader, generated form code) are the picker's list: the standard colours
+// it starts with give way, as they come only to a list still empty when
+// shown.
+TEST(ColorPickers, LinesAddedBeforeTheFirstShowReplaceTheStandardColours)
+{
+    Board B;
+    auto* Combo = new TJXColorCombo(&B.W);
+    Combo->addItem(QString());
+    Combo->addItem(QString());
+    Combo->setItemText(0, QStringLiteral("Zahnweiß=15790320"));
+    Combo->setItemText(1, QStringLiteral("Gold=3381759"));
+    auto* List = new TJXColorList(&B.W);
+    new QListWidgetItem(List);
+    List->item(0)->setText(QStringLiteral("Rot=255"));
+    B.W.show();
+    EXPECT_EQ(Combo->Items(), (QStringList{"Zahnweiß=15790320", "Gold=3381759"}));
+    EXPECT_EQ(List->Items(), QStringList{"Rot=255"});
+    // Once shown, the list is the picker's own: a line added then is added.
+    Combo->addItem(QStringLiteral("Silber=12632256"));
+    EXPECT_EQ(Combo->count(), 3);
+}

@@ -7,6 +7,7 @@
 
 #include "platform/engine/TDataSource.h"
 
+#include <QDialog>
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -527,5 +528,22 @@ TEST_F(Navigator, ReviewPicturesHorizontalAndVerticalWithFocus)
     Vertical->SetActiveBtn(int(B::nbPrior));
     SaveForReview(Render(Form, Window), QStringLiteral("TJXDBNavigator_vertical"));
     EXPECT_EQ(Vertical->ButtonHeight(), 24);
+    Nav->setParent(nullptr);
+}
+
+// Esc lets go of a button held with Space; without one held it is the
+// dialog's: the navigator with the focus leaves it to the dialog's cancel.
+TEST_F(Navigator, EscWithoutAButtonHeldReachesTheDialog)
+{
+    QDialog Dialog;
+    Nav->setParent(&Dialog);
+    Nav->setFocusPolicy(Qt::StrongFocus);
+    Dialog.show();
+    Dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Dialog));
+    Nav->setFocus();
+    QTest::keyClick(Nav.get(), Qt::Key_Escape);
+    EXPECT_FALSE(Dialog.isVisible());
+    EXPECT_EQ(Dialog.result(), QDialog::Rejected);
     Nav->setParent(nullptr);
 }

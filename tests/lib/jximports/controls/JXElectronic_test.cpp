@@ -572,3 +572,23 @@ TEST(ElectronicReview, LampsSwitchesAndDigitsForAPersonToLookAt)
     EXPECT_TRUE(QFile::exists(A));
     EXPECT_TRUE(QFile::exists(B));
 }
+
+// An interval of 0 leaves a flashing lamp switched on but still: a timer of
+// 0 ms would blink it at every turn of the event loop and keep a processor
+// busy (in Designer as well). A real interval later starts the blinking.
+TEST(TJXLed, AnIntervalOfZeroMeansTheLampDoesNotBlink)
+{
+    TJXLed Led;
+    int Changes = 0;
+    Led.OnChange = [&Changes](QObject*) { ++Changes; };
+    Led.SetLoops(1);
+    Led.SetInterval(0);
+    Led.SetStatus(ldFlash);
+    Changes = 0;
+    QTest::qWait(30);
+    EXPECT_EQ(Changes, 0);
+    EXPECT_TRUE(Led.TimerRunning());
+    // One blink (two ticks) reports the end of its loop.
+    Led.SetInterval(5);
+    EXPECT_TRUE(QTest::qWaitFor([&Changes] { return Changes >= 1; }, 1000));
+}

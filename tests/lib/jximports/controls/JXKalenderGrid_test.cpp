@@ -325,6 +325,22 @@ TEST_F(Calendar, WithoutTabStopTheKeyboardIsIgnored)
     EXPECT_EQ(SeenKey, 0);
 }
 
+// The form designer sets Qt's focus policy: a calendar set to take no focus
+// there neither takes the focus on a click nor moves its date by keys.
+TEST_F(Calendar, ACalendarSetToTakeNoFocusIgnoresClicksForFocusAndItsKeys)
+{
+    auto K = Make();
+    K->setFocusPolicy(Qt::NoFocus);
+    EXPECT_FALSE(K->TabStop());
+    K->show();
+    QTest::mouseClick(K.get(), Qt::LeftButton, {}, QPoint(K->width() / 2, K->height() / 2));
+    EXPECT_FALSE(K->hasFocus());
+    const TDateTime Before = K->_Datum();
+    QTest::keyClick(K.get(), Qt::Key_Right);
+    QTest::keyClick(K.get(), Qt::Key_PageDown);
+    EXPECT_EQ(K->_Datum(), Before);
+}
+
 TEST_F(Calendar, ADatePartThatCannotBeIsAConversionError)
 {
     auto K = Make();

@@ -201,3 +201,35 @@ TEST_F(NavigationBar, HeaderFramesShowNormalHoveredAndPressed)
     Press(H, QEvent::MouseButtonPress);
     EXPECT_EQ(Frame(), (QList<QColor>{DarkShadow3D, Highlight3D, Shadow3D, Light3D}));
 }
+
+// A strip of four 16-pixel cells (64 x 16) is four cells: the button shows
+// one 16-pixel cell, the normal one, not a third of the strip running into
+// the second picture.
+TEST_F(NavigationBar, AStripOfFourCellsShowsItsFirstCellWhole)
+{
+    QImage Strip(64, 16, QImage::Format_RGB32);
+    const QColor Cells[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    for (int C = 0; C < 4; ++C)
+        for (int Y = 0; Y < 16; ++Y)
+            for (int X = 0; X < 16; ++X)
+                Strip.setPixelColor(C * 16 + X, Y, Cells[C]);
+    // The strip's lower-left pixel is its transparent colour: keep it off
+    // the cells' colours.
+    Strip.setPixelColor(0, 15, Qt::magenta);
+    TJXOutlookBtn Button;
+    Pin(Button);
+    Button.resize(104, 28);
+    Button.SetCaption(QStringLiteral("Neu"));
+    Button.GlyphSmall().SetGlyph(Strip);
+    EXPECT_EQ(Button.GlyphSmall().Count(), 4);
+    EXPECT_EQ(Button.GlyphRect().size(), QSize(16, 16));
+    const QImage Shown = Button.grab().toImage();
+    int Red = 0, Green = 0;
+    for (int Y = 0; Y < Shown.height(); ++Y)
+        for (int X = 0; X < Shown.width(); ++X) {
+            Red += QColor(Shown.pixel(X, Y)) == QColor(Qt::red) ? 1 : 0;
+            Green += QColor(Shown.pixel(X, Y)) == QColor(Qt::green) ? 1 : 0;
+        }
+    EXPECT_GE(Red, 16 * 16 - 1);
+    EXPECT_EQ(Green, 0);
+}

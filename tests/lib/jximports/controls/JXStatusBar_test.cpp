@@ -669,3 +669,21 @@ TEST_F(StatusBar, ReviewPictureOfEveryDrawnStyle)
     const QString Path = SaveForReview(Render(Big), QStringLiteral("statusbar_styles"));
     EXPECT_TRUE(QFile::exists(Path)) << Path.toStdString();
 }
+
+// The bar is 19 pixels high with the usual font and grows with a larger one,
+// so a panel's text keeps its whole height.
+TEST(TJXStatusBar, ALargerFontMakesTheBarHighEnoughForItsText)
+{
+    QWidget Form;
+    auto* Bar = new TJXStatusBar(&Form);
+    QFont Small = Bar->font();
+    Small.setPixelSize(11);
+    Bar->setFont(Small);
+    EXPECT_EQ(Bar->height(), 19);
+    QFont Large = Bar->font();
+    Large.setPixelSize(28);
+    Bar->setFont(Large);
+    EXPECT_GE(Bar->height(), QFontMetrics(Large).height() + 4);
+    Bar->setFont(Small);
+    EXPECT_EQ(Bar->height(), 19);
+}

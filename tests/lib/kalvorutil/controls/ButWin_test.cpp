@@ -248,3 +248,44 @@ TEST_F(ButWinTest, DraggingTheCaptionReportsTheControlUnderTheDrop)
     EXPECT_EQ(At, QPoint(50, 50));
     Bar->SetRollUp(false);
 }
+
+// The form designer sets the bar's alignment, 3D look and hints as
+// properties: set to the left, the bar stands vertical at the form's left
+// edge, as high as the form, and stays there when the form is resized.
+TEST_F(ButWinTest, AlignmentCtl3DAndHintsAreSetAsAFormSetsThem)
+{
+    Form.resize(400, 300);
+    Bar = new TButWin(&Form);
+    AddButtons(3);
+    ASSERT_TRUE(Bar->setProperty("Align", QVariant::fromValue(JXChoices::TJXAlign::alLeft)));
+    ASSERT_TRUE(Bar->setProperty("Ctl3D", false));
+    ASSERT_TRUE(Bar->setProperty("ShowHint", false));
+    Form.show();
+    Bar->InitButtons();
+    EXPECT_EQ(Bar->Orientation(), toVert);
+    EXPECT_EQ(Bar->geometry(), QRect(0, 0, 31, 300));
+    Form.resize(400, 360);
+    EXPECT_EQ(Bar->geometry(), QRect(0, 0, 31, 360));
+    EXPECT_FALSE(Bar->Ctl3D);
+    EXPECT_FALSE(Button(0)->ShowHint());
+}
+
+// The roll-up window belongs to the bar's form: it goes with the form, bar
+// and all, instead of staying on screen without it.
+TEST_F(ButWinTest, TheRollUpWindowBelongsToTheBarsFormAndGoesWithIt)
+{
+    auto* Owner = new QWidget;
+    Owner->resize(400, 300);
+    Bar = new TButWin(Owner);
+    Bar->SetAlign(alLeft);
+    AddButtons(3);
+    Owner->show();
+    Bar->SetRollUp(true);
+    QPointer<TRollUp> Window = Bar->RollUpWindow();
+    ASSERT_TRUE(Window);
+    EXPECT_EQ(Window->parentWidget(), Owner);
+    EXPECT_TRUE(Window->isWindow());
+    delete Owner;
+    Bar = nullptr;
+    EXPECT_TRUE(Window.isNull());
+}
