@@ -12,6 +12,7 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -39,12 +40,22 @@ void TextSpaltenStrecken(TDBGrid* Gitter, std::initializer_list<int> Spalten)
 
 QFont ZellenSchrift()
 {
-    // The cells ask for the cross's font by name; without it Qt's
-    // fixed-pitch fallback keeps the columns aligned.
-    QFont Schrift(QStringLiteral("UNIFONT"));
+    // The cells ask for the cross's font by name, then for the fixed-pitch
+    // fonts the program installs, so the columns stay aligned. The cells keep
+    // their size; the font takes the largest size up to 11 pixels whose line
+    // and widest code fit in them, as fonts differ in line height: the
+    // fixed-pitch font of one desktop needs 15 pixels at 11 where another
+    // needs 13.
+    QFont Schrift;
+    Schrift.setFamilies({QStringLiteral("UNIFONT"), QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono")});
     Schrift.setStyleHint(QFont::TypeWriter);
     Schrift.setFixedPitch(true);
-    Schrift.setPixelSize(11);
+    for (int Pixel = 11; Pixel >= 7; --Pixel) {
+        Schrift.setPixelSize(Pixel);
+        const QFontMetrics Masse(Schrift);
+        if (Masse.height() <= ZKZellenHoehe && Masse.horizontalAdvance(QStringLiteral("WWWW")) <= ZKZellenBreite)
+            break;
+    }
     return Schrift;
 }
 

@@ -200,8 +200,8 @@ void Plain_ZeigePlanung(benchmark::State& State)
     }
 }
 
-BENCHMARK(Ansicht_ZeigePlanung)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK(Plain_ZeigePlanung)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(Ansicht_ZeigePlanung)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Plain_ZeigePlanung)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
@@ -209,15 +209,16 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication App(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const int Runden = bench::Initialize(&argc, argv, 3);
     if (!Env().Bereit) {
         std::printf("ansicht_bench: no demonstration data folder in %s  FAILED\n", QUORBEL_FACTORY_DATA);
         return 1;
     }
+    const std::vector<bench::Goal> Ziele{
+        {"planning view plan against plain drawing", "Ansicht_ZeigePlanung", "Plain_ZeigePlanung", 3.0}};
     bench::RatioReporter Reporter;
-    benchmark::RunSpecifiedBenchmarks(&Reporter);
-    const int Failed = bench::CheckRatios(
-        Reporter, {{"planning view plan against plain drawing", "Ansicht_ZeigePlanung", "Plain_ZeigePlanung", 3.0}});
+    bench::RunPairs(Reporter, Ziele, Runden);
+    const int Failed = bench::CheckRatios(Reporter, Ziele);
     Env().Ansicht.reset();
     benchmark::Shutdown();
     return Failed ? 1 : 0;

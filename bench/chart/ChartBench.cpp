@@ -134,8 +134,8 @@ void Plain_Redraw(benchmark::State& State)
     }
 }
 
-BENCHMARK(Chart_Redraw)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK(Plain_Redraw)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(Chart_Redraw)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Plain_Redraw)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
@@ -143,14 +143,15 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication App(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const int Runden = bench::Initialize(&argc, argv, 3);
     if (!Env().Bereit) {
         std::printf("chart_bench: no demonstration data folder in %s  FAILED\n", QUORBEL_FACTORY_DATA);
         return 1;
     }
+    const std::vector<bench::Goal> Ziele{{"chart redraw against plain drawing", "Chart_Redraw", "Plain_Redraw", 3.0}};
     bench::RatioReporter Reporter;
-    benchmark::RunSpecifiedBenchmarks(&Reporter);
-    int Failed = bench::CheckRatios(Reporter, {{"chart redraw against plain drawing", "Chart_Redraw", "Plain_Redraw", 3.0}});
+    bench::RunPairs(Reporter, Ziele, Runden);
+    int Failed = bench::CheckRatios(Reporter, Ziele);
     if (Paints != Redraws) {
         std::printf("chart redraws %d painted %d times  FAILED\n", Redraws, Paints);
         ++Failed;

@@ -68,10 +68,10 @@ void Qt_ConvertTo8(benchmark::State& State)
     }
 }
 
-BENCHMARK(Ours_SmoothStretch)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3)->Repetitions(3);
-BENCHMARK(Qt_Scaled)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3)->Repetitions(3);
-BENCHMARK(Ours_Conv24TO8)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3)->Repetitions(3);
-BENCHMARK(Qt_ConvertTo8)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3)->Repetitions(3);
+BENCHMARK(Ours_SmoothStretch)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3);
+BENCHMARK(Qt_Scaled)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3);
+BENCHMARK(Ours_Conv24TO8)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3);
+BENCHMARK(Qt_ConvertTo8)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3);
 
 }  // namespace
 
@@ -79,12 +79,13 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication App(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const int Runden = bench::Initialize(&argc, argv, 3);
+    const std::vector<bench::Goal> Ziele{
+        {"SmoothStretch against QImage::scaled", "Ours_SmoothStretch", "Qt_Scaled", 3.0},
+        {"Conv24TO8 median cut against QImage::convertToFormat", "Ours_Conv24TO8", "Qt_ConvertTo8", 5.0}};
     bench::RatioReporter Reporter;
-    benchmark::RunSpecifiedBenchmarks(&Reporter);
-    const int Failed = bench::CheckRatios(
-        Reporter, {{"SmoothStretch against QImage::scaled", "Ours_SmoothStretch", "Qt_Scaled", 3.0},
-                   {"Conv24TO8 median cut against QImage::convertToFormat", "Ours_Conv24TO8", "Qt_ConvertTo8", 5.0}});
+    bench::RunPairs(Reporter, Ziele, Runden);
+    const int Failed = bench::CheckRatios(Reporter, Ziele);
     benchmark::Shutdown();
     return Failed ? 1 : 0;
 }

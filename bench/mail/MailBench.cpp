@@ -116,10 +116,10 @@ void Plain_DecodeEachWord(benchmark::State& State)
     }
 }
 
-BENCHMARK(Ours_ReadSameNamedAttachments)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Repetitions(3);
-BENCHMARK(Plain_WriteNumberedFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Repetitions(3);
-BENCHMARK(Ours_DecodeEncodedWordSubject)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK(Plain_DecodeEachWord)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(Ours_ReadSameNamedAttachments)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(Plain_WriteNumberedFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(Ours_DecodeEncodedWordSubject)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Plain_DecodeEachWord)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
@@ -128,9 +128,17 @@ int main(int argc, char** argv)
     QCoreApplication App(argc, argv);
     TFixture F;
     Fixture = &F;
-    benchmark::Initialize(&argc, argv);
+    const int Runden = bench::Initialize(&argc, argv, 3);
+    // The attachments are written one file each as the plain side does, so
+    // their goal is near it; a subject's words are checked for their form
+    // and character set one by one, which the plain split leaves out.
+    const std::vector<bench::Goal> Ziele{
+        {"10,000 same-named attachments against writing the files", "Ours_ReadSameNamedAttachments",
+         "Plain_WriteNumberedFiles", 4.0},
+        {"5 MB encoded-word subject against decoding each word", "Ours_DecodeEncodedWordSubject",
+         "Plain_DecodeEachWord", 5.0}};
     bench::RatioReporter Reporter;
-    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    bench::RunPairs(Reporter, Ziele, Runden);
     const std::pair<const char*, double> PerMB[] = {{"Ours_ReadSameNamedAttachments", F.ReplyMB},
                                                     {"Ours_DecodeEncodedWordSubject", F.SubjectMB}};
     for (const auto& [Name, MB] : PerMB) {
@@ -138,14 +146,7 @@ int main(int argc, char** argv)
         if (It != Reporter.Times.end())
             std::printf("time per MB %-44s %8.1f ms (%.1f MB)\n", Name, It->second / 1e6 / MB, MB);
     }
-    // The attachments are written one file each as the plain side does, so
-    // their goal is near it; a subject's words are checked for their form
-    // and character set one by one, which the plain split leaves out.
-    const int Failed = bench::CheckRatios(
-        Reporter, {{"10,000 same-named attachments against writing the files", "Ours_ReadSameNamedAttachments",
-                    "Plain_WriteNumberedFiles", 4.0},
-                   {"5 MB encoded-word subject against decoding each word", "Ours_DecodeEncodedWordSubject",
-                    "Plain_DecodeEachWord", 5.0}});
+    const int Failed = bench::CheckRatios(Reporter, Ziele);
     benchmark::Shutdown();
     Fixture = nullptr;
     return Failed ? 1 : 0;

@@ -244,18 +244,18 @@ void TBenchPlanMitSchema::Freigeben()
 
 int PlanBenchmarkMain(int argc, char** argv, const char* Name, const std::function<QString()>& Fehler,
                       const std::vector<bench::Goal>& Ziele, const std::function<void()>& Freigeben,
-                      const std::function<int()>& Weitere)
+                      const std::function<int()>& Weitere, int Runden)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication App(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    Runden = bench::Initialize(&argc, argv, Runden);
     if (const QString Text = Fehler(); !Text.isEmpty()) {
         std::printf("%s: %s  FAILED\n", Name, qPrintable(Text));
         Freigeben();
         return 1;
     }
     bench::RatioReporter Reporter;
-    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    bench::RunPairs(Reporter, Ziele, Runden);
     int Failed = bench::CheckRatios(Reporter, Ziele);
     if (Weitere)
         Failed += Weitere();

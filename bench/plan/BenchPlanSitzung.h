@@ -89,4 +89,4 @@ struct TBenchPlanMitSchema {
 // environment while the application still stands.
 int PlanBenchmarkMain(int argc, char** argv, const char* Name, const std::function<QString()>& Fehler,
                       const std::vector<bench::Goal>& Ziele, const std::function<void()>& Freigeben,
-                      const std::function<int()>& Weitere = {});
+                      const std::function<int()>& Weitere = {}, int Runden = 3);

@@ -92,7 +92,7 @@ void Hkp_StartenBisDruckerdialog(benchmark::State& State)
         Env().Starten();
 }
 
-BENCHMARK(Hkp_StartenBisDruckerdialog)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->UseRealTime();
+BENCHMARK(Hkp_StartenBisDruckerdialog)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 // The records of the run, on a booking of their own: the session's tables
 // are left alone.
@@ -215,8 +215,8 @@ void Hkp_29SaetzeEinzeln(benchmark::State& State)
         Saetze().Durchgang(true);
 }
 
-BENCHMARK(Hkp_29SaetzeEineTransaktion)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->UseRealTime();
-BENCHMARK(Hkp_29SaetzeEinzeln)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->UseRealTime();
+BENCHMARK(Hkp_29SaetzeEineTransaktion)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(Hkp_29SaetzeEinzeln)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
 

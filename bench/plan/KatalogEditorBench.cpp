@@ -112,8 +112,8 @@ void Editor_TabellenRohLesen(benchmark::State& State)
         Env().RohLesen(State);
 }
 
-BENCHMARK(Editor_Oeffnen)->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(5)->UseRealTime();
-BENCHMARK(Editor_TabellenRohLesen)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->UseRealTime();
+BENCHMARK(Editor_Oeffnen)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+BENCHMARK(Editor_TabellenRohLesen)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
 
@@ -134,5 +134,6 @@ int main(int argc, char** argv)
             std::printf("catalogue editor opens in %.3f s (at most %.1f s)%s\n", S, EinOeffnenHoechstens,
                         Zulang ? "  FAILED" : "");
             return Zulang ? 1 : 0;
-        });
+        },
+        5);
 }

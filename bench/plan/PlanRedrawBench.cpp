@@ -169,8 +169,8 @@ void Plain_Redraw(benchmark::State& State)
     }
 }
 
-BENCHMARK(Session_Redraw)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK(Plain_Redraw)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(Session_Redraw)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Plain_Redraw)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -181,12 +181,10 @@ void Sums_12Records(benchmark::State& State)
         Env().Lauf(Env().Klein);
 }
 
-BENCHMARK(Sums_96Records)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK(Sums_12Records)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-// The gated pair takes the fastest of more repetitions: a short run is the
-// one a busy machine disturbs most.
-BENCHMARK(Sums_30Records)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
-BENCHMARK(Sums_30RecordsRawReads)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
+BENCHMARK(Sums_96Records)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Sums_12Records)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Sums_30Records)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Sums_30RecordsRawReads)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
@@ -214,5 +212,5 @@ int main(int argc, char** argv)
          // fields by name 4%. The raw side's text conversions of numbers
          // are a good part of its own cost.
          {"costing run of 30 records against its raw reads", "Sums_30Records", "Sums_30RecordsRawReads", 2.0}},
-        [] { Env().Freigeben(); });
+        [] { Env().Freigeben(); }, {}, 5);
 }

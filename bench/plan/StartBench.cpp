@@ -241,10 +241,10 @@ void Start_TabellenRohLesen(benchmark::State& State)
             State.SkipWithError("table file not opened");
 }
 
-BENCHMARK(Start_Demodaten)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->UseRealTime();
-BENCHMARK(Start_50000Belege)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->UseRealTime();
-BENCHMARK(Start_LeererOrdner)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->UseRealTime();
-BENCHMARK(Start_TabellenRohLesen)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->UseRealTime();
+BENCHMARK(Start_Demodaten)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(Start_50000Belege)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(Start_LeererOrdner)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(Start_TabellenRohLesen)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
 

@@ -85,7 +85,7 @@ void EngineRangeWalk(benchmark::State& State)
         benchmark::DoNotOptimize(Sum);
     }
 }
-BENCHMARK(EngineRangeWalk)->Repetitions(3);
+BENCHMARK(EngineRangeWalk);
 
 void ReportGather(benchmark::State& State)
 {
@@ -97,7 +97,7 @@ void ReportGather(benchmark::State& State)
         if (GatherReportRecords(F.Report, O) != LinesPerBooking)
             State.SkipWithError("gathering selected the wrong rows");
 }
-BENCHMARK(ReportGather)->Repetitions(3);
+BENCHMARK(ReportGather);
 
 } // namespace
 
@@ -105,10 +105,11 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication App(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const int Runden = bench::Initialize(&argc, argv, 3);
+    const std::vector<bench::Goal> Ziele{{"report gathering against the range walk", "ReportGather", "EngineRangeWalk", 3.0}};
     bench::RatioReporter Reporter;
-    benchmark::RunSpecifiedBenchmarks(&Reporter);
-    const int Failed = bench::CheckRatios(Reporter, {{"report gathering against the range walk", "ReportGather", "EngineRangeWalk", 3.0}});
+    bench::RunPairs(Reporter, Ziele, Runden);
+    const int Failed = bench::CheckRatios(Reporter, Ziele);
     benchmark::Shutdown();
     return Failed ? 1 : 0;
 }

@@ -1,21 +1,30 @@
 #pragma once
 // The ratio gate every benchmark shares. Each case runs as a pair (our code
-// against the plainest equivalent); the reporter keeps the time of the fastest
-// repetition of each, since load on a shared machine only ever slows a run
-// down, and CheckRatios prints every ratio with its goal. The time is CPU time,
-// except for a case registered with UseRealTime(): a write that waits for the
-// disk or for a lock is timed by the wall clock, as the user waits for it.
+// against the plainest equivalent). The two sides of a pair run interleaved
+// in one process, round by round (ours, plain, ours, plain, ...), and the
+// reporter keeps the fastest round of each side: load on a shared machine
+// only ever slows a run down, and interleaved both sides meet the same load,
+// so a busy machine moves both alike. CheckRatios prints every ratio with
+// its goal. The time is CPU time, except for a case registered with
+// UseRealTime(): a write that waits for the disk or for a lock is timed by
+// the wall clock, as the user waits for it.
 //
-// A ratio above its goal is reported but does not fail: a loaded or different
-// machine moves ratios around their goal. Only a ratio beyond three times its
-// goal fails the run, which a real collapse of our side still reaches.
+// A ratio above its goal is reported but does not fail: a different machine
+// moves ratios around their goal. Only a ratio beyond three times its goal
+// fails the run, which a real collapse of our side still reaches.
+//
+// Cases are registered without Repetitions(): the rounds are the
+// repetitions, given by the main or by --benchmark_repetitions.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +38,20 @@ public:
 
     // Plain text: the log of a CI run is read as text, not on a terminal.
     RatioReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
+
+    // The machine's description once, not before every round.
+    bool ReportContext(const Context& C) override
+    {
+        if (ContextShown) {
+            name_field_width_ = std::max(name_field_width_, C.name_field_width);
+            return true;
+        }
+        ContextShown = true;
+        // Room for the longest name of the whole run, not of the first round.
+        Context Weit = C;
+        Weit.name_field_width = std::max<size_t>(C.name_field_width, 40);
+        return ConsoleReporter::ReportContext(Weit);
+    }
 
     void ReportRuns(const std::vector<Run>& Runs) override
     {
@@ -45,6 +68,8 @@ public:
     }
 
 private:
+    bool ContextShown = false;
+
     static double UnitScale(benchmark::TimeUnit Unit)
     {
         switch (Unit) {
@@ -94,26 +119,78 @@ inline int CheckRatios(const RatioReporter& Reporter, const std::vector<Goal>& G
     return Failed;
 }
 
-// The whole run of a ratio benchmark: each case repeats Repetitions times
-// unless the command line names a count, Prepare builds the shared fixture
-// before the first case (so no case pays for it), and the goals give the
-// exit code.
-inline int RunRatioBenchmarks(int argc, char** argv, int Repetitions, const std::function<void()>& Prepare,
+// Takes --benchmark_repetitions=N out of the command line as the number of
+// rounds (Default without it) and hands the rest to the library.
+inline int Initialize(int* argc, char** argv, int Default)
+{
+    int Rounds = Default;
+    int Kept = 0;
+    for (int I = 0; I < *argc; ++I) {
+        if (I > 0 && std::strncmp(argv[I], "--benchmark_repetitions=", 24) == 0) {
+            Rounds = std::max(1, std::atoi(argv[I] + 24));
+            continue;
+        }
+        argv[Kept++] = argv[I];
+    }
+    *argc = Kept;
+    benchmark::Initialize(argc, argv);
+    return Rounds;
+}
+
+// Runs every case a goal names in Rounds rounds, each case once per round in
+// the order the goals name them, so both sides of every pair alternate; then
+// every other case once. A --benchmark_filter picks among the cases the goals
+// name.
+inline void RunPairs(RatioReporter& Reporter, const std::vector<Goal>& Goals, int Rounds)
+{
+    std::vector<std::string> Names;
+    for (const Goal& G : Goals)
+        for (const char* N : {G.Ours, G.Plain})
+            if (std::find(Names.begin(), Names.end(), N) == Names.end())
+                Names.emplace_back(N);
+    const std::string Filter = benchmark::GetBenchmarkFilter();
+    const bool All = Filter.empty() || Filter == "." || Filter == "all";
+    if (!All) {
+        const std::regex Wanted(Filter);
+        Names.erase(std::remove_if(Names.begin(), Names.end(),
+                                   [&](const std::string& N) { return !std::regex_search(N, Wanted); }),
+                    Names.end());
+    }
+    // A case's full name carries its settings ("Name/iterations:3/real_time").
+    auto Spec = [](const std::string& Alternatives) { return "^(" + Alternatives + ")(/|$)"; };
+    for (int Round = 0; Round < Rounds; ++Round)
+        for (const std::string& N : Names)
+            benchmark::RunSpecifiedBenchmarks(&Reporter, Spec(N));
+    if (!All)
+        return;
+    std::string Named;
+    for (const Goal& G : Goals)
+        for (const char* N : {G.Ours, G.Plain})
+            Named += (Named.empty() ? "" : "|") + std::string(N);
+    if (Named.empty()) {
+        benchmark::RunSpecifiedBenchmarks(&Reporter);
+        return;
+    }
+    // Most runs have no other case; the library's complaint that the filter
+    // matched none would only mislead the log.
+    std::ostringstream Stumm;
+    std::ostream& Fehler = Reporter.GetErrorStream();
+    Reporter.SetErrorStream(&Stumm);
+    benchmark::RunSpecifiedBenchmarks(&Reporter, "-" + Spec(Named));
+    Reporter.SetErrorStream(&Fehler);
+}
+
+// The whole run of a ratio benchmark: Rounds rounds unless the command line
+// names a count, Prepare builds the shared fixture before the first case (so
+// no case pays for it), and the goals give the exit code.
+inline int RunRatioBenchmarks(int argc, char** argv, int Rounds, const std::function<void()>& Prepare,
                               const std::vector<Goal>& Goals)
 {
-    std::vector<char*> Args(argv, argv + argc);
-    std::string Default = "--benchmark_repetitions=" + std::to_string(Repetitions);
-    const bool Given = std::any_of(Args.begin(), Args.end(), [](const char* A) {
-        return std::strncmp(A, "--benchmark_repetitions", 23) == 0;
-    });
-    if (!Given)
-        Args.push_back(Default.data());
-    int Count = static_cast<int>(Args.size());
-    benchmark::Initialize(&Count, Args.data());
+    Rounds = Initialize(&argc, argv, Rounds);
     if (Prepare)
         Prepare();
     RatioReporter Reporter;
-    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    RunPairs(Reporter, Goals, Rounds);
     const int Failed = CheckRatios(Reporter, Goals);
     benchmark::Shutdown();
     return Failed == 0 ? 0 : 1;

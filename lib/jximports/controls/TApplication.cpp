@@ -10,7 +10,17 @@
 
 TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv)
 {
+    setFont(ProgramFont());
     GiveDialogsAnOwner(*this);
+}
+
+QFont ProgramFont()
+{
+    QFont Schrift = QApplication::font();
+    Schrift.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    Schrift.setStyleHint(QFont::SansSerif);
+    Schrift.setPointSize(9);
+    return Schrift;
 }
 
 bool TApplication::notify(QObject* Receiver, QEvent* Event)
