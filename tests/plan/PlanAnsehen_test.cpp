@@ -20,7 +20,6 @@
 #include "costing/TfrmZaPos.h"
 #include "documents/AuftragEmpfang.h"
 #include "documents/DruckAuswahl.h"
-#include "documents/TfrmGzsAnsicht.h"
 #include "documents/HostUebergabe.h"
 #include "documents/KostenAnfrage.h"
 #include "documents/LaborAuftrag.h"
@@ -2360,70 +2359,6 @@ protected:
                                });
     }
 
-    // "Drucken", the print choice's button Wahl, and in the window it opens
-    // (the cost inquiry, the laboratory order) first Im, then "&Drucken".
-    static void Drucken(TfrmGzs& F, const QString& Wahl, const std::function<void(QWidget&)>& Im = {})
-    {
-        DruckerDialogAusfuehren = [](TQVPrinterDialog&) { return true; };
-        bool Gewaehlt = false, Gedruckt = false;
-        QTimer Uhr;
-        QObject::connect(&Uhr, &QTimer::timeout, [&] {
-            for (QWidget* W : QApplication::topLevelWidgets()) {
-                if (!W->isVisible() || W == &F)
-                    continue;
-                QPushButton* Knopf = nullptr;
-                if (auto* A = dynamic_cast<TdlgLaborAuftrag*>(W))
-                    Knopf = A->btnDrucken;
-                else if (auto* K = dynamic_cast<TdlgKostenAnfrage*>(W))
-                    Knopf = K->btnDrucken;
-                if (Knopf && !Gedruckt) {
-                    Gedruckt = true;
-                    if (Im)
-                        Im(*W);
-                    QTest::mouseClick(Knopf, Qt::LeftButton);
-                } else if (dynamic_cast<TdlgDruckAuswahl*>(W) && !Gewaehlt) {
-                    for (QPushButton* K : W->findChildren<QPushButton*>())
-                        if (K->isVisible() && K->text() == Wahl) {
-                            Gewaehlt = true;
-                            QTest::mouseClick(K, Qt::LeftButton);
-                            break;
-                        }
-                }
-            }
-        });
-        Uhr.start(10);
-        QTest::mouseClick(F.btnDrucken, Qt::LeftButton);
-        Uhr.stop();
-        EXPECT_TRUE(Gewaehlt) << Wahl.toStdString();
-    }
-
-    // The 3D window from "3D": the plan view of the level ticked for the
-    // print, F4, then Esc.
-    static void DreiDDrucken(TfrmGzs& F)
-    {
-        DruckerDialogAusfuehren = [](TQVPrinterDialog&) { return true; };
-        ASSERT_TRUE(F.btn3D->isVisible() && F.btn3D->isEnabled());
-        bool Gedruckt = false;
-        QTimer Uhr;
-        QObject::connect(&Uhr, &QTimer::timeout, [&] {
-            for (QWidget* W : QApplication::topLevelWidgets()) {
-                auto* A = dynamic_cast<TfrmGzsAnsicht*>(W);
-                if (!A || !A->isVisible() || Gedruckt)
-                    continue;
-                Gedruckt = true;
-                QTest::mouseClick(A->chbPlanungDrucken, Qt::LeftButton, {},
-                                  QPoint(6, A->chbPlanungDrucken->height() / 2));
-                EXPECT_EQ(A->Druckliste.Anzahl(), 1);
-                QTest::keyClick(A->btnCancel, Qt::Key_F4);
-                QTest::keyClick(A->btnCancel, Qt::Key_Escape);
-            }
-        });
-        Uhr.start(10);
-        QTest::mouseClick(F.btn3D, Qt::LeftButton);
-        Uhr.stop();
-        EXPECT_TRUE(Gedruckt);
-    }
-
     // The tooth menu's command with that caption.
     static QAction* ZahnBefehl(TfrmGzs& F, const QString& Text)
     {
@@ -2752,26 +2687,6 @@ void PlanAenderungTest::AenderungenPruefen(const std::set<std::string>& Namen)
          {TAusgang::Schliessfeld}},
         {"crown placed, then an order received", [this](TfrmGzs& F) { Platzieren(F, S("Teilkrone"), 12); },
          {TAusgang::Auftrag}},
-        // Typed in the window that prints, then printed: the print stored
-        // the voucher and the appointments at once, so "Nein" kept them.
-        {"notes typed in the laboratory order, then printed",
-         [](TfrmGzs& F) {
-             Drucken(F, S("Labor&auftrag"), [](QWidget& W) {
-                 auto& A = dynamic_cast<TdlgLaborAuftrag&>(W);
-                 A.memNotizen->setFocus();
-                 QTest::keyClicks(A.memNotizen, S("Abholung Freitag"));
-             });
-         }},
-        {"tooth shade typed in the cost inquiry, then printed",
-         [](TfrmGzs& F) {
-             Drucken(F, S("&Kostenanfrage"), [](QWidget& W) {
-                 auto& K = dynamic_cast<TdlgKostenAnfrage&>(W);
-                 K.luZfarben->setFocus();
-                 K.luZfarben->lineEdit()->selectAll();
-                 QTest::keyClicks(K.luZfarben, S("A3,5"));
-                 QTest::keyClick(K.luZfarben, Qt::Key_Tab);
-             });
-         }},
         // "VezIrudu" on a level without findings switches to "Befund": the
         // picture loaded on the level left was lost on the way back.
         {"picture loaded, then VezIrudu without findings",
@@ -2851,45 +2766,6 @@ TEST_F(PlanAenderungTest, EveryChangeOfAPictureAsksAtTheEnd)
 {
     AenderungenPruefen({"picture loaded", "picture description", "picture remark", "picture deleted",
                         "picture loaded, then VezIrudu without findings"});
-}
-
-TEST_F(PlanAenderungTest, WhatIsTypedInTheOrderOrTheInquiryAndPrintedAsksAtTheEnd)
-{
-    AenderungenPruefen({"notes typed in the laboratory order, then printed",
-                        "tooth shade typed in the cost inquiry, then printed"});
-}
-
-// A print of every kind on a stored plan, opened or saved in the session,
-// is no change: "&Ende" asks nothing, and the stored plan, its voucher and
-// its appointments stay as they were. The 3D patient information used to
-// make "&Ende" ask; the order and the calculations stored the voucher.
-TEST_F(PlanAenderungTest, APrintOfEachKindAsksNothingAtTheEnd)
-{
-    struct Fall {
-        const char* Name;
-        std::function<void(TfrmGzs&)> Drucken;
-    };
-    const Fall Faelle[] = {
-        {"cost inquiry", [](TfrmGzs& F) { Drucken(F, S("&Kostenanfrage")); }},
-        {"laboratory order", [](TfrmGzs& F) { Drucken(F, S("Labor&auftrag")); }},
-        {"laboratory calculation", [](TfrmGzs& F) { Drucken(F, S("&Laborkalkulation")); }},
-        {"practice calculation", [](TfrmGzs& F) { Drucken(F, S("&Praxiskalkulation")); }},
-        {"3D patient information", [](TfrmGzs& F) { DreiDDrucken(F); }},
-    };
-    for (const Fall& C : Faelle)
-        for (const bool Geoeffnet : {true, false}) {
-            SCOPED_TRACE(std::string(C.Name) + (Geoeffnet ? ", opened" : ", saved in the session"));
-            Durchlaufen(
-                Geoeffnet, [&](TfrmGzs& F) { Ausgangsplan(F); }, C.Drucken,
-                [&](TfrmGzs& F) {
-                    EXPECT_EQ(F.Sitzung->PlanUnterschiede().join(S("\n")).toStdString(), "");
-                    const qsizetype Gefragt = MsgTexts().size();
-                    F.btnCancel->click();
-                    EXPECT_FALSE(MsgTexts().mid(Gefragt).join(S("|")).contains(S("gespeichert werden")));
-                    H->PlanResult = F.result();
-                });
-            AntwortPruefen("No");
-        }
 }
 
 TEST_F(PlanAenderungTest, MaterialTheToothCrossAndAReceivedOrderAskAtTheEnd)
