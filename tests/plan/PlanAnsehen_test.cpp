@@ -2630,6 +2630,8 @@ void PlanAenderungTest::AenderungenPruefen(const std::set<std::string>& Namen)
         {"picture loaded, then VezIrudu without findings",
          [this](TfrmGzs& F) {
              TPlanSitzung& Z = *F.Sitzung;
+             // The level whose slot 1 holds the starting plan's picture.
+             EbeneWaehlen(F, S("1.Therapieplan"));
              const int Ebene = Z.AktuelleEbene();
              BildLaden(F, S("Neu.bmp"), Qt::green);
              auto Slot1 = [&Z] { return Z.tblBuchung.FieldByName(S("Photo1")).AsInteger(); };
