@@ -72,6 +72,7 @@ void TfrmMain::ZeigeGZS()
         QGuiApplication::setQuitOnLastWindowClosed(false);
         hide();
     }
+    DatenordnerVerlorenGemeldet();  // only what this screen tells counts
     const int Result = ShowPlanScreen();
     if (SkipAfterClose)
         return;

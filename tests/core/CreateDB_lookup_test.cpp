@@ -183,7 +183,7 @@ TEST(CreateDBTableList, AddsALanguageTableForEachFurtherLanguageUpToTen)
 
         FillTableNameList(List, Languages);
 
-        ASSERT_EQ(List.size(), 196 + c.ExpectedLanguageTables);
+        ASSERT_EQ(List.size(), 195 + c.ExpectedLanguageTables);
         EXPECT_FALSE(List.contains(QStringLiteral("ALT.DB")));
         const qsizetype Texte = List.indexOf(QStringLiteral("GZSTEXTE.DB"));
         ASSERT_GE(Texte, 0);

@@ -53,14 +53,16 @@ void NeuOeffnen(TSession& Session, const QString& Db, const QString& Tabelle)
 
 // "&Ende" with unsaved changes asked whether to save; Yes and No each failed
 // on the vanished folder with "schreibgeschützt" or "nicht gefunden", and the
-// screen stayed open, so the program could not be ended at all.
+// screen stayed open, so the program could not be ended at all. Nothing can
+// be stored there, so nothing is asked now.
 TEST_F(PlanScreenTest, ADataFolderGoneWhileThePlanIsOpenIsNamedAndTheScreenStillEnds)
 {
     TfrmGzs& F = CreateForm();
     AppendFormBooking(QStringLiteral("Erika Muster"), QStringLiteral("Brücke"));
     const QString Daten = DataDir();
     const QString Weg = Daten + QStringLiteral("_weg");
-    const char* Answers[] = {"Yes", "No"};
+    // Nothing can be stored into the vanished folder: nothing is asked.
+    const char* Answers[] = {"none"};
     for (const char* Answer : Answers) {
         SCOPED_TRACE(Answer);
         TestResponder().Reset();
@@ -69,7 +71,6 @@ TEST_F(PlanScreenTest, ADataFolderGoneWhileThePlanIsOpenIsNamedAndTheScreenStill
             F.Aktivieren();
             BegruendungTippen(*F.Sitzung);
             ASSERT_TRUE(QDir().rename(Daten, Weg));
-            ExpectQuestion(QLatin1String(Answer), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
             F.btnCancel->click();
             Offen = F.isVisible();
             if (Offen) {

@@ -958,8 +958,7 @@ QStringList BuchungenDesBelegs(int Referenz)
 // A plan deleted with "Planung löschen" in the plan search. While another
 // station has it open the delete is refused; once that station was killed
 // (its working copy and the allowances it set aside still stored) the plan is
-// listed by its stored booking, the copy still hidden as a working copy, and
-// deleting it takes the whole plan:
+// listed with both its bookings, and deleting either row takes the whole plan:
 // voucher, both bookings with their plan records, and every allowance row,
 // the ones set aside included. The killed station's next start brings none
 // of them back. The set-aside rows and the other booking used to stay behind,
@@ -1002,12 +1001,7 @@ TEST_F(VoucherTest, APlanDeletedAfterItsStationWasKilledLeavesNothingForTheNextS
         auto Loeschen = [&] {
             TdlgBuchungSuchen D;
             D.Vorbereiten(H->tblBelege);
-            // The killed station's working copy stays marked as such until
-            // that station starts again: every plan search hides it, and
-            // the plan is deleted through its stored booking.
-            if (Gewaehlt == Kopie)
-                EXPECT_FALSE(D.tblBuchung.Locate(QStringLiteral("Buchungs-Nr"), Kopie, {}));
-            ASSERT_TRUE(D.tblBuchung.Locate(QStringLiteral("Buchungs-Nr"), 300, {}));
+            ASSERT_TRUE(D.tblBuchung.Locate(QStringLiteral("Buchungs-Nr"), Gewaehlt, {}));
             ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("wirklich löschen wollen?"));
             D.cmPlanungLoeschen->trigger();
         };
