@@ -92,7 +92,7 @@ int main(int argc, char** argv)
 
     const QStringList Params = ProgramParameters();
     LoadBdeConfig();
-    if (!SetUpEngine(ParseCommandLine(Params)) || !CheckNetworkUpdate()) {
+    if (!ConfiguredDataFolderReady() || !SetUpEngine(ParseCommandLine(Params)) || !CheckNetworkUpdate()) {
         delete Guard;
         return 1;
     }

@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 
 int ReadDatenaustausch()
@@ -179,24 +181,39 @@ void ReadDataFolders(TSettingFiles& F, TSettings& S, const TSettings& D)
 
 // DPOFF and SHRP mark sites that already chose their print flags; older sites
 // print everything themselves, and a new one has all three on until then.
-void ReadOutsidePrintFlags(const TIniFile& Site, TSettings& S)
+// Returns true when the flags were worked out rather than read: the keys the
+// next save writes then hold this station's decision.
+bool ReadOutsidePrintFlags(const TIniFile& Site, TSettings& S)
 {
     if (!Site.ReadBool(Vorgaben, QStringLiteral("DPOFF"), false)) {
         S.HDBE = S.HDST = S.HDSA = false;
-    } else if (!Site.ReadBool(Vorgaben, QStringLiteral("SHRP"), false)) {
-        S.HDBE = S.HDST = S.HDSA = true;
-    } else {
-        S.HDBE = Site.ReadBool(Vorgaben, QStringLiteral("HDBE"), true);
-        S.HDST = Site.ReadBool(Vorgaben, QStringLiteral("HDST"), true);
-        S.HDSA = Site.ReadBool(Vorgaben, QStringLiteral("HDSA"), true);
+        return true;
     }
+    if (!Site.ReadBool(Vorgaben, QStringLiteral("SHRP"), false)) {
+        S.HDBE = S.HDST = S.HDSA = true;
+        return true;
+    }
+    S.HDBE = Site.ReadBool(Vorgaben, QStringLiteral("HDBE"), true);
+    S.HDST = Site.ReadBool(Vorgaben, QStringLiteral("HDST"), true);
+    S.HDSA = Site.ReadBool(Vorgaben, QStringLiteral("HDSA"), true);
+    return false;
+}
+
+// The site keys this load worked out instead of reading them.
+QStringList& DerivedSiteKeys()
+{
+    static QStringList Keys;
+    return Keys;
 }
 
 void ReadSiteFlags(TSettingFiles& F, TSettings& S, const TSettings& D)
 {
     TIniFile& Site = *F.Site;
     ReadKeys(Site, S, D, PrintFlagKeys);
-    ReadOutsidePrintFlags(Site, S);
+    if (ReadOutsidePrintFlags(Site, S))
+        DerivedSiteKeys() << QStringLiteral("HDBE") << QStringLiteral("HDST") << QStringLiteral("HDSA")
+                          << QStringLiteral("SHRP") << QStringLiteral("DPOFF") << QStringLiteral("FHDBE")
+                          << QStringLiteral("FHDST") << QStringLiteral("FHDSA") << QStringLiteral("FSHRP");
     S.BSSO = Site.ReadBool(Vorgaben, QStringLiteral("BSSO"), D.BSSO);
     Site.WriteString(Vorgaben, QStringLiteral("DatenPfad"), S.DatenPfad);
     ReadKeys(Site, S, D, SiteFlagKeys);
@@ -265,6 +282,7 @@ void ReadLanguages(TSettings& S)
 
 void LoadSettings()
 {
+    DerivedSiteKeys().clear();
     TSettings& S = Settings;
     ReadIdentity(S);
     const TSettings D = SettingDefaults(S);
@@ -285,5 +303,5 @@ void LoadSettings()
     F.Commit();
     S.SiteIniAge = SiteIniDate();
     ReadLanguages(S);
-    RememberSiteIniImage();
+    RememberSiteIniImage(std::exchange(DerivedSiteKeys(), {}));
 }

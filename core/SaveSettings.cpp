@@ -194,9 +194,13 @@ void KeepOtherStationsValues(TIniFile& Site, const TSiteImage& InFile, const TSi
 
 }  // namespace
 
-void RememberSiteIniImage()
+void RememberSiteIniImage(const QStringList& Derived)
 {
     LastSiteImage() = SiteImage(Settings);
+    // A value the load worked out (a migration of an older site's keys) is
+    // this station's change: the next save writes it, not the file's old one.
+    for (const QString& Ident : Derived)
+        LastSiteImage()->remove({Vorgaben.toLower(), Ident.toLower()});
 }
 
 void ForgetSiteIniImage()

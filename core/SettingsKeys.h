@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <span>
@@ -62,7 +63,9 @@ std::unique_ptr<TIniFile> OpenUserIni();
 
 // Notes what this station's memory writes into the shared site ini, at the
 // end of every load: a later save writes only the values changed since.
-void RememberSiteIniImage();
+// Derived: keys of the section "Vorgaben" the load worked out rather than
+// read; the next save writes them as this station's change.
+void RememberSiteIniImage(const QStringList& Derived = {});
 // Back to no load at all: the next save writes every value.
 void ForgetSiteIniImage();
 

@@ -105,6 +105,60 @@ void BuildCatalogTableList()
                                 QStringLiteral("GZSMATGRU"), QStringLiteral("GZSMATVOR")};
 }
 
+namespace {
+
+// The parameter table is in every data stock the program ever set up.
+bool DataFolderHoldsData(const QString& Folder)
+{
+    return QFileInfo(Folder).isDir() && FileExistsNoCase(JoinPath(Folder, QStringLiteral("DPARAM.DB")));
+}
+
+QString DataFolderMissingText(const QString& Folder)
+{
+    const QChar CR(13);
+    return QStringLiteral("Der eingestellte Datenordner") + CR + QDir::toNativeSeparators(Folder) + CR +
+           (QFileInfo(Folder).isDir() ? QStringLiteral("enthält keinen Datenbestand.")
+                                      : QStringLiteral("wurde nicht gefunden.")) +
+           CR + CR + QStringLiteral("Ist das Laufwerk oder die Netzwerkfreigabe vielleicht nicht verbunden?") + CR + CR +
+           QStringLiteral("Ja: dort einen neuen, leeren Datenbestand anlegen") + CR +
+           QStringLiteral("Nein: einen anderen Datenordner angeben") + CR +
+           QStringLiteral("Abbrechen: das Programm beenden");
+}
+
+}  // namespace
+
+bool ConfiguredDataFolderReady()
+{
+    const QString Vorgaben = QStringLiteral("Vorgaben"), Datenpfad = QStringLiteral("Datenpfad");
+    QString SiteIni, Folder;
+    try {
+        if (!FindFileNoCase(JoinPath(ProgramDir(), QStringLiteral("Daruze.ini")), SiteIni))
+            return true;
+        Folder = TIniFile(SiteIni).ReadString(Vorgaben, Datenpfad, QString()).trimmed();
+    } catch (const std::exception&) {
+        return true;
+    }
+    // Only a start that never had a data folder sets one up without a word.
+    if (Folder.isEmpty())
+        return true;
+    const QString Configured = Folder;
+    while (!DataFolderHoldsData(Folder)) {
+        MessageBeep(TBeepKind::Warning);
+        const int Answer = MessageDlg(DataFolderMissingText(Folder), mtWarning, mbYes | mbNo | mbCancel);
+        if (Answer == mrYes)
+            break;
+        if (Answer != mrNo)
+            return false;
+        QString Other = QDir::toNativeSeparators(Folder);
+        if (InputQuery(QStringLiteral("Datenordner"), QStringLiteral("Bitte geben Sie den Datenordner an:"), Other) &&
+            !Other.trimmed().isEmpty())
+            Folder = QDir::fromNativeSeparators(Other.trimmed());
+    }
+    if (Folder != Configured)
+        TIniFile(SiteIni).WriteString(Vorgaben, Datenpfad, Folder);
+    return true;
+}
+
 bool DataFolderReadOnly(const QString& Folder)
 {
     if (Folder.isEmpty() || !QFileInfo(Folder).isDir())

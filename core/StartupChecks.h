@@ -16,6 +16,13 @@ QString VersionStamp();  // of the program's version
 // nothing is started. A missing or unreadable Daruze.ini means no check.
 bool CheckNetworkUpdate();
 
+// The data folder Daruze.ini names, before anything is made in it. A folder
+// found missing or without a data stock (a share not mounted, its mount
+// point left empty) is named, and the user sets it up as new, names another
+// (written into Daruze.ini) or ends the start (false). Nothing configured
+// yet (the first start) or a folder holding its tables asks nothing.
+bool ConfiguredDataFolderReady();
+
 // True when the folder exists and no file can be created in it (a read-only
 // medium or mount, or no write permission). A missing folder is not
 // read-only: the start creates it.

@@ -37,8 +37,11 @@ QStringList Spalten()
 
 }  // namespace
 
+// A window of its own, owned by the plan screen: it stays above the plan
+// screen but never above a dialog opened later, and it is minimised alone.
 TfrmPreisspiegel::TfrmPreisspiegel(QWidget* Owner)
-    : TForm(Owner, Qt::Tool | Qt::WindowStaysOnTopHint)
+    : TForm(Owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                       Qt::WindowCloseButtonHint)
 {
     setObjectName(S("frmPreisspiegel"));
     setWindowTitle(S("Preisspiegel"));
@@ -289,6 +292,14 @@ void btnPreisspiegelClick(QWidget* Plan, QWidget* Gitter, const TPreisZeile& Zei
     }
     frmPreisspiegel->AddPriceRow(Zeile);
     frmPreisspiegel->show();
+}
+
+void PreisspiegelNachfuehren(const TPreisZeile& Zeile)
+{
+    if (!frmPreisspiegel || !frmPreisspiegel->tPrSp1.Active())
+        return;
+    if (frmPreisspiegel->tPrSp1.FindKey({Zeile.Buchung, Zeile.Planung, Zeile.LaborNr}))
+        frmPreisspiegel->AddPriceRow(Zeile);
 }
 
 void PreisspiegelFreigeben()

@@ -1,5 +1,5 @@
 #pragma once
-// "Preisspiegel": a small tool window over the plan screen that collects one
+// "Preisspiegel": a small window over the plan screen that collects one
 // row of sums per booking, plan level and laboratory, so the same plan can be
 // compared at several laboratories. The plan screen creates it once, adds a
 // row at every click of its button and frees it when it closes; closing or
@@ -82,5 +82,8 @@ TPreisZeile PreisZeileLesen(TPlanSitzung& Sitzung);
 // The button "Preisspiegel aufrufen": creates the window once over Gitter of
 // the plan screen Plan, then adds or updates the row and shows the window.
 void btnPreisspiegelClick(QWidget* Plan, QWidget* Gitter, const TPreisZeile& Zeile);
+// The plan's sums were worked out again: the mirror's row of the same
+// booking, level and laboratory, where it has one, shows them.
+void PreisspiegelNachfuehren(const TPreisZeile& Zeile);
 // The plan screen's close: frees the window for good.
 void PreisspiegelFreigeben();

@@ -54,6 +54,16 @@ int KoTrVon(TTable& T)
 {
     return T.Active() && !T.IsEmpty() ? T.FieldByName(Counter_).AsInteger() : 0;
 }
+
+// The cost bearer a hand-over named (0: none was imported), else the
+// booking's own, as a record placed by hand gets: a catalogue holds no lines
+// for cost bearer 0, so the standard care would be priced at nothing.
+int ImportOderAktuell(int Importiert, TTable* Aktuell)
+{
+    if (Importiert != 0)
+        return Importiert;
+    return Aktuell ? KoTrVon(*Aktuell) : 0;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -201,8 +211,8 @@ void TRegelversorgung::RVKuerzelUebersetzen(int Zahn, const QString& Kuerzel)
                           {"Gold", J.FieldByName(S("Gold")).AsBoolean()},
                           {"Zaehne", J.FieldByName(S("Zaehne")).AsBoolean()},
                           {"Fertigteile", J.FieldByName(S("Fertigteile")).AsBoolean()},
-                          {"KoTr", Z.ImportKoTr},
-                          {"KoTrPraxis", Z.ImportKoTrPraxis},
+                          {"KoTr", ImportOderAktuell(Z.ImportKoTr, GzsDB ? &GzsDB->tblKoTr : nullptr)},
+                          {"KoTrPraxis", ImportOderAktuell(Z.ImportKoTrPraxis, GzsDB ? &GzsDB->tblKoTrPraxis : nullptr)},
                           {"TeleskopPrivat", 0},
                           {"Teleskop", 0},
                           {"PlanungNr", 1},

@@ -2,11 +2,13 @@
 #include "core/TfrmMain.h"
 #include "costing/BelegSummen.h"
 #include "costing/PlanSummen.h"
+#include "costing/Preisspiegel.h"
 #include "plan/PlanSitzung.h"
 
 void TPlanSitzung::SummenBerechnen()
 {
     TPlanSummen(*this).SummenBerechnen();
+    PreisspiegelNachfuehren(PreisZeileLesen(*this));
 }
 
 void TPlanSitzung::btnSummeClick()

@@ -112,8 +112,10 @@ void TdlgPdxRepair::btnTableVerifyClick()
     if (!BeginWork())
         return;
     TFinally End{[this] { EndWork(); }};
-    TransferPhotos();
+    // An old installation's PHOTOS.DB is itself a Paradox table: the
+    // pictures can only be moved out once it was taken over.
     TakeOverParadoxTables();
+    TransferPhotos();
     Panel2->show();
     const int Count = DstList->count();
     pBar->setRange(0, std::max(Count, 1));

@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -248,7 +249,10 @@ TEST_F(ProgramTest, AReadOnlyDataFolderIsNamedAndTheNextStartRuns)
         EXPECT_TRUE(First.Transcript.filter(QStringLiteral("ZeigeGZS:")).isEmpty()) << Seen.toStdString();
         ReadOnly.reset();
 
-        const RunResult Second = RunInOwnHome(QStringLiteral("quorbel"));
+        // The fresh folder was never set up: the folder the failed start
+        // configured is named, and "Ja" sets it up.
+        const RunResult Second = RunInOwnHome(QStringLiteral("quorbel"), {},
+                                              Row.WithData ? QStringList() : QStringList{QStringLiteral("Yes")});
         EXPECT_EQ(Second.ExitCode, 0) << Second.Output.toStdString();
         ASSERT_FALSE(Second.Transcript.isEmpty());
         EXPECT_EQ(Second.Transcript.last(), QStringLiteral("ZeigeGZS: Quorbel | Labor"))
@@ -515,7 +519,8 @@ TEST_F(ProgramTest, ADataFolderThatCannotBeMadeIsNamedAndTheStartEndsWithAFailur
     const QString Folder = InTheWay + QStringLiteral("/Daten");
     TIniFile(Tree.ProgramDir() + QStringLiteral("/Daruze.ini"))
         .WriteString(QStringLiteral("Vorgaben"), QStringLiteral("Datenpfad"), Folder);
-    const RunResult Result = RunInOwnHome(QStringLiteral("quorbel"));
+    // The configured folder is not there: "Ja" to setting it up as new.
+    const RunResult Result = RunInOwnHome(QStringLiteral("quorbel"), {}, {QStringLiteral("Yes\twurde nicht gefunden.")});
     const QString Seen = Result.Transcript.join(QLatin1Char('\n'));
     EXPECT_EQ(Result.ExitCode, 1) << Seen.toStdString() << Result.Output.toStdString();
     ASSERT_FALSE(Result.Transcript.isEmpty()) << Result.Output.toStdString();
@@ -524,6 +529,65 @@ TEST_F(ProgramTest, ADataFolderThatCannotBeMadeIsNamedAndTheStartEndsWithAFailur
         << Seen.toStdString();
     EXPECT_TRUE(Result.Transcript.last().contains(Folder)) << Seen.toStdString();
     EXPECT_TRUE(Result.Transcript.filter(QStringLiteral("ZeigeGZS:")).isEmpty()) << Seen.toStdString();
+}
+
+// A configured data folder found empty (a share not mounted, its mount
+// point left) or missing: before, the start set up factory data and empty
+// tables there without a word, and the backup at the end then offered to
+// replace the last good backup with them. The folder is named; "Abbrechen"
+// ends the start with a failure code and makes nothing, "Nein" takes
+// another folder, which Daruze.ini then names, and "Ja" sets the named
+// folder up as new.
+TEST_F(ProgramTest, AConfiguredDataFolderFoundEmptyOrMissingIsNamedBeforeAnythingIsSetUp)
+{
+    ASSERT_EQ(RunInOwnHome(QStringLiteral("quorbel")).ExitCode, 0);   // the practice's real data folder
+    const QString SiteIni = Tree.ProgramDir() + QStringLiteral("/Daruze.ini");
+    const auto Konfiguriert = [&] {
+        return TIniFile(SiteIni).ReadString(QStringLiteral("Vorgaben"), QStringLiteral("Datenpfad"), QString());
+    };
+    ASSERT_EQ(Konfiguriert(), DataDir());
+    const QString Leer = Tree.Path(QStringLiteral("mnt/praxis"));
+    const QString Fehlt = Tree.Path(QStringLiteral("mnt/server/Daten"));
+    ASSERT_TRUE(QDir().mkpath(Leer));
+    const struct {
+        const char* Row;
+        QString Folder;
+        QStringList Answers;
+        int ExitCode;
+        QString Named;
+        QString ConfiguredAfter;
+    } Rows[] = {
+        {"empty, end", Leer, {QStringLiteral("Cancel")}, 1, QStringLiteral("enthält keinen Datenbestand."), Leer},
+        {"missing, end", Fehlt, {QStringLiteral("Cancel")}, 1, QStringLiteral("wurde nicht gefunden."), Fehlt},
+        {"empty, another", Leer, {QStringLiteral("No"), QStringLiteral("=") + DataDir()}, 0,
+         QStringLiteral("enthält keinen Datenbestand."), DataDir()},
+        {"empty, as new", Leer, {QStringLiteral("Yes")}, 0, QStringLiteral("enthält keinen Datenbestand."), Leer},
+    };
+    for (const auto& Row : Rows) {
+        SCOPED_TRACE(Row.Row);
+        TIniFile(SiteIni).WriteString(QStringLiteral("Vorgaben"), QStringLiteral("Datenpfad"), Row.Folder);
+        const RunResult R = RunInOwnHome(QStringLiteral("quorbel"), {}, Row.Answers);
+        const QString Seen = R.Transcript.join(QLatin1Char('\n'));
+        EXPECT_EQ(R.ExitCode, Row.ExitCode) << Seen.toStdString() << R.Output.toStdString();
+        const auto Erste = std::find_if(R.Transcript.begin(), R.Transcript.end(),
+                                        [](const QString& L) { return L.startsWith(QLatin1String("MSG: ")); });
+        ASSERT_NE(Erste, R.Transcript.end()) << Seen.toStdString() << R.Output.toStdString();
+        EXPECT_TRUE(Erste->startsWith(QStringLiteral("MSG: Der eingestellte Datenordner\\r") + Row.Folder +
+                                               QStringLiteral("\\r") + Row.Named))
+            << Seen.toStdString();
+        EXPECT_EQ(Konfiguriert(), Row.ConfiguredAfter);
+        EXPECT_EQ(!R.Transcript.filter(QStringLiteral("ZeigeGZS:")).isEmpty(), Row.ExitCode == 0) << Seen.toStdString();
+        if (Row.ExitCode == 1) {
+            EXPECT_TRUE(QDir(Leer).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(Fehlt));
+        }
+    }
+    EXPECT_TRUE(QFileInfo::exists(Leer + QStringLiteral("/DPARAM.DB")));
+    // The folder set up as new holds its data stock: the next start asks nothing.
+    const RunResult Next = RunInOwnHome(QStringLiteral("quorbel"));
+    EXPECT_EQ(Next.ExitCode, 0);
+    EXPECT_EQ(Next.Transcript, QStringList(QStringLiteral("ZeigeGZS: Quorbel | Labor")))
+        << Next.Transcript.join(QLatin1Char('\n')).toStdString();
 }
 
 namespace {

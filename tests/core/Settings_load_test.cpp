@@ -112,6 +112,35 @@ TEST_F(LoadSettingsTest, PrintFlagsFollowTheMarksOfTheSite)
     }
 }
 
+// The first start after an update works the print flags out from the
+// site's older marks, and its end saves them. Before, that save kept the
+// file's old flag values as "another station's" beside the new marks, so
+// the flags flipped at the second start after the update.
+TEST_F(LoadSettingsTest, PrintFlagsWorkedOutAfterAnUpdateStayAsTheyWereAtTheNextStarts)
+{
+    const struct {
+        const char* Row;
+        QStringList Lines;
+        bool Expected;
+    } Cases[] = {
+        {"never chosen: all off", {"[Vorgaben]", "HDBE=1", "HDST=1", "HDSA=1"}, false},
+        {"old site: all on", {"[Vorgaben]", "DPOFF=1", "HDBE=0", "HDST=0", "HDSA=0"}, true},
+    };
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(c.Row);
+        WriteIni(SiteIni(), c.Lines);
+        for (int Start = 1; Start <= 3; ++Start) {
+            SCOPED_TRACE(Start);
+            Restart();
+            EXPECT_EQ(Settings.HDBE, c.Expected);
+            EXPECT_EQ(Settings.HDST, c.Expected);
+            EXPECT_EQ(Settings.HDSA, c.Expected);
+            SaveSettings();
+        }
+        EXPECT_EQ(IniValue(SiteIni(), "Vorgaben", "HDBE"), c.Expected ? "1" : "0");
+    }
+}
+
 TEST_F(LoadSettingsTest, WindowStateAndDispatchKindAreNormalised)
 {
     const struct {

@@ -8,6 +8,7 @@
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
+#include "costing/Preisspiegel.h"
 #include "costing/Regelversorgung.h"
 #include "lib/kalvorutil/controls/JXButtonBar.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -32,6 +33,7 @@
 #include "lib/kalvorutil/data/QVPrintServer.h"
 #include "patients/TdlgPatientDaten.h"
 #include "patients/TdlgPatientSuchen.h"
+#include "tests/programsupport/Ausgabe.h"
 #include "tests/programsupport/PatientUebernehmen.h"
 #include "platform/reports/PdfFilePrinter.h"
 #include "tests/support/ToolRun.h"
@@ -484,6 +486,55 @@ TEST_F(MainRoadTest, ACostedPlanFromTheChartToTheSavedVoucher)
 // standard care and both tooth crosses before the printer dialog shows; a
 // user waited seconds there. Timed on the screen with its real costing run,
 // the printer dialog answered with Cancel.
+// The price mirror opened before the sums were run showed 0,00 while "QK"
+// then gave the plan its sums; it stayed on top of every later dialog and
+// covered their buttons; minimising it minimised the program. Its row now
+// follows the plan's sums, it is an owned window of the plan screen like
+// every other, and it is minimised alone.
+TEST_F(MainRoadTest, ThePriceMirrorFollowsTheSumsAndIsAnOwnedWindowOfItsOwn)
+{
+    Settings.MehrLaborModus = true;   // the mirror compares laboratories
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        Zeigen(F);
+        PatientTippen(F);
+        EbeneWaehlen(F, QStringLiteral("1.Therapieplan"));
+        BrueckeUndKronePlatzieren(F);
+        ASSERT_TRUE(F.btnPreisspiegel->isVisible());
+        QTest::mouseClick(F.btnPreisspiegel, Qt::LeftButton);
+        ASSERT_NE(frmPreisspiegel, nullptr);
+        TfrmPreisspiegel& Spiegel = *frmPreisspiegel;
+        TTempTable& Zeilen = Spiegel.tPrSp1;
+        ASSERT_EQ(Zeilen.RecordCount(), 1);
+
+        // The main road's plan without its material: services 578,60 net,
+        // RoundMoney(578,60 x 1,19 = 688,534) = 688,53; the practice 590,00.
+        QTest::mouseClick(F.btnSumme, Qt::LeftButton);
+        ASSERT_EQ(Zeilen.RecordCount(), 1);
+        Zeilen.First();
+        const std::pair<const char*, QLineEdit*> Spalten[] = {
+            {"Leistung", F.edLeistung}, {"Labor", F.edLabor}, {"Praxis", F.edPraxis}, {"Patient", F.edPatient}};
+        for (const auto& [Feld, Edit] : Spalten)
+            EXPECT_EQ(Zeilen.FieldByName(QLatin1String(Feld)).DisplayText(), Edit->text()) << Feld;
+        EXPECT_EQ(Zeilen.FieldByName(QStringLiteral("Labor")).DisplayText(), QStringLiteral("688,53"));
+        EXPECT_EQ(Zeilen.FieldByName(QStringLiteral("Praxis")).DisplayText(), QStringLiteral("590,00"));
+
+        EXPECT_FALSE(Spiegel.windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_TRUE(Spiegel.windowFlags() & Qt::WindowMinimizeButtonHint);
+        EXPECT_EQ(Spiegel.parentWidget(), &F);
+        Spiegel.showMinimized();
+        QTest::qWait(20);
+        EXPECT_TRUE(Spiegel.isMinimized());
+        EXPECT_FALSE(F.isMinimized());
+        EXPECT_TRUE(F.isVisible());
+
+        ExpectQuestion(QStringLiteral("No"), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
+        F.btnCancel->click();
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
+}
+
 TEST_F(MainRoadTest, StartingTheHkpReachesThePrinterDialogWithinFiveSeconds)
 {
     CreatePrintObjects();
@@ -812,6 +863,92 @@ TEST_F(MissingToothTest, ATakenOverStandardCarePlacesTheLevelOneRecordsThroughTh
     H->ZeigeGZS();
     EXPECT_EQ(Transkript(), QStringList({"Beep", "Regelversorgung (für den aktuellen Befund) übernehmen ?", "Beep",
                                          "Sollen die Änderungen noch gespeichert werden ?"}));
+}
+
+// The standard care taken over from the findings, priced. Before, its
+// records carried the cost bearers of a practice system's hand-over, 0
+// when there was none, for which no catalogue holds a line: the level's
+// "Leistung", "Material" and "Labor Ges." stayed 0,00. They carry the
+// booking's own cost bearers as a record placed by hand does.
+class TakenOverStandardCareTest : public MissingToothTest {
+protected:
+    void Kalkulieren()
+    {
+        H->WhilePlanScreenShows = [&] {
+            TfrmGzs& F = *frmGzs;
+            TPlanSitzung& S = *F.Sitzung;
+            FehlenderZahn(F);
+            ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Regelversorgung (für den aktuellen Befund) übernehmen ?"));
+            // "KM" on 14: the ceramic crown, jumbo 122, as above.
+            QTimer Antwort;
+            Antwort.setInterval(10);
+            QObject::connect(&Antwort, &QTimer::timeout, [&] {
+                auto* D = dynamic_cast<TdlgImportWahl*>(QApplication::activeModalWidget());
+                if (!D)
+                    return;
+                TDBGrid& G = *D->DBGrid1;
+                QTest::mousePress(G.viewport(), Qt::LeftButton, {}, G.visualRect(G.model()->index(1, 0)).center());
+            });
+            Antwort.start();
+            EbeneWaehlen(F, QStringLiteral("1.Therapieplan"));
+            Antwort.stop();
+            EbeneWaehlen(F, QStringLiteral("Regelversorgung"));
+            ASSERT_EQ(S.AktuelleEbene(), 1);
+            // The booking's statutory cost bearers (counter 1 in both catalogues).
+            EXPECT_EQ(Spalten("GZSPlanung.db", {"PlanungNr", "Zahn", "Jumbo", "KoTr", "KoTrPraxis"},
+                              QStringLiteral("Buchung;PlanungNr;Zahn;ZahnIndex"))
+                          .filter(QRegularExpression(QStringLiteral("^1:"))),
+                      QStringList({"1:14:122:1:1", "1:15:211:1:1", "1:16:101:1:1"}));
+            QTest::mouseClick(F.btnSumme, Qt::LeftButton);
+            // The laboratory lines the catalogue gives without conditions,
+            // statutory lines (KoTr 1) of GZSJUMZEIL.DB at price group 0:
+            //   0010 Modell: 1231 of 101, per jaw, upper jaw -> 1 x 9,80
+            //   1022 Vollkrone Metall: 1013 of 101 (16), 1032 of 122 (14) -> 2 x 98,50 = 197,00
+            //   1025 Stiftaufbau gegossen: 1239 of 101 (16), none of its
+            //        excluding groups planned (groups 0 and 2 only) -> 1 x 52,30
+            //   1102 Brückenglied Metall: 1043 of 211 (15) -> 1 x 76,90
+            //   9330 Versandkosten: 1233 of 101, per job -> 1 x 6,50
+            const QStringList Nummern{"0010", "1022", "1025", "1102", "9330"};
+            QStringList Labor;
+            for (const QString& Z : Spalten(H->tblBTZeilen, {"LNummer", "Menge", "Preis", "GPreis"}))
+                if (Nummern.contains(Z.section(QLatin1Char(':'), 0, 0)))
+                    Labor << Z;
+            EXPECT_EQ(Labor, QStringList({"0010:1:9,8:9,80", "1022:2:98,5:197,00", "1025:1:52,3:52,30",
+                                          "1102:1:76,9:76,90", "9330:1:6,5:6,50"}));
+            EXPECT_GE(S.TtblSummen.FieldByName(QStringLiteral("LaborKasse")).AsFloat(), 342.5 * 1.19 - 0.01);
+            EXPECT_NE(F.edLeistung->text(), QStringLiteral("0,00"));
+            EXPECT_NE(F.edLabor->text(), QStringLiteral("0,00"));
+            // Practice lines of ZAGZSJUMZEIL.DB, statutory (BEMA points at 1,00):
+            //   20a Metallische Vollkrone: 1005 of 101 (16) -> 148
+            //   20b Vollkrone mit Verblendung: 1020 of 122 (14) -> 158
+            //   98a Abformung: 1182 of 101, per jaw -> OK 48
+            QStringList Praxis;
+            for (const QString& Z : Spalten(S.tblTZaPos, {"PlanungNr", "Nummer", "Menge", "Zaehne", "WertKasse"}))
+                if (QStringList({"20a", "20b", "98a"}).contains(Z.section(QLatin1Char(':'), 1, 1)))
+                    Praxis << Z;
+            EXPECT_EQ(Praxis, QStringList({"1:20a:1:16:148", "1:20b:1:14:158", "1:98a:1:OK:48"}));
+
+            ExpectQuestion(QStringLiteral("No"), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
+            F.btnCancel->click();
+            H->PlanResult = F.result();
+        };
+        H->ZeigeGZS();
+    }
+};
+
+TEST_F(TakenOverStandardCareTest, InThePracticeEditionIsPricedWithTheBookingsCostBearers)
+{
+    Kalkulieren();
+}
+
+class TakenOverStandardCareLabTest : public TakenOverStandardCareTest {
+protected:
+    Ausgabe Labor{"vashel"};
+};
+
+TEST_F(TakenOverStandardCareLabTest, InTheLaboratoryEditionIsPricedWithTheBookingsCostBearers)
+{
+    Kalkulieren();
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST_F(PreisspiegelTest, OneRowPerBookingLevelAndLaboratoryWithTheNewerSums)
     ASSERT_NE(F, nullptr);
     EXPECT_EQ(F->windowTitle(), QStringLiteral("Preisspiegel"));
     EXPECT_TRUE(F->isVisible());
-    EXPECT_TRUE(F->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(F->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(F->parentWidget(), Plan.get());
     Klick(Reihe("1", 150));
     EXPECT_EQ(frmPreisspiegel, F) << "created once";

@@ -9,6 +9,8 @@
 #include "platform/imaging/Graphic.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MsgScript.h"
+#include "platform/engine/paradox/ParadoxImport.h"
+#include "tests/support/ParadoxWriter.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -453,6 +455,48 @@ TEST_F(DataUpgrade, TheCheckRunMovesEachPhotoIntoTheFileOfItsBookingThenPictureN
     EXPECT_EQ(QDir(Ordner).entryList(QDir::Files).size(), 2) << QDir(Ordner).entryList(QDir::Files).join(',').toStdString();
     EXPECT_EQ(Values(QStringLiteral("PHOTOS.DB"), {"Buchungs-Nr", "Bild-Nr", "Bild"}),
               (QStringList{"7|12|~", "12|3|~", "12|4|~"}));
+}
+
+// An existing installation's folder holds PHOTOS.DB as a Paradox table.
+// Before, the check run moved the pictures out before it took the old
+// tables over, so opening PHOTOS.DB failed and every check run, the one at
+// start included, stopped there for good.
+TEST_F(DataUpgrade, TheCheckRunTakesAnOldParadoxPhotoTableOverAndThenMovesItsPicturesOut)
+{
+    QImage Rot(4, 3, QImage::Format_RGB32);
+    Rot.fill(Qt::red);
+    QByteArray Bmp;
+    QBuffer Puffer(&Bmp);
+    Puffer.open(QIODevice::WriteOnly);
+    Rot.save(&Puffer, "BMP");
+    Db.Close();
+    for (const QString& Datei : QDir(Tree.DataDir()).entryList({QStringLiteral("PHOTOS.*")}, QDir::Files))
+        ASSERT_TRUE(QFile::remove(Tree.DataDir() + QLatin1Char('/') + Datei));
+    using PF = TParadoxFixtureField;
+    TParadoxFixture Alt;
+    Alt.PrimaryKeys = 2;
+    Alt.Fields = {{"Buchungs-Nr", PF::Long}, {"Bild-Nr", PF::Long},  {"Kategorie", PF::Alpha, 50},
+                  {"Name", PF::Alpha, 20},   {"Bild", PF::Graphic, 20}, {"Bemerkung", PF::Memo, 40}};
+    Alt.Rows = {{12, 3, QStringLiteral("Modell"), QStringLiteral("Oberkiefer"), Bmp, QStringLiteral("vor der Anprobe")},
+                {12, 4, QStringLiteral("Modell"), QStringLiteral("Unterkiefer"), Bmp, QVariant()},
+                {13, 1, QVariant(), QVariant(), QVariant(), QVariant()}};
+    WriteParadoxTable(Tree.DataDir() + QStringLiteral("/PHOTOS.DB"), Alt);
+
+    OpenDialog();
+    Pick({QStringLiteral("ARTIKEL.DB")});
+    Dlg->btnTableVerify->Click();
+    EXPECT_TRUE(MsgTexts().isEmpty()) << MsgTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(Dlg->TableFailed);
+    EXPECT_TRUE(Entries(Dlg->DstList).isEmpty()) << "the check went through its tables";
+    const QString Ordner = Tree.DataDir() + QStringLiteral("/Photos/");
+    QStringList Dateien = QDir(Ordner).entryList(QDir::Files);
+    Dateien.sort();
+    ASSERT_EQ(Dateien, (QStringList{"Photo12_3.cmp", "Photo12_4.cmp"}));
+    EXPECT_EQ(LoadGraphicFile(Ordner + Dateien[0]).Image().size(), QSize(4, 3));
+    Db.Open();
+    EXPECT_FALSE(Paradox::IsParadoxTable(Tree.DataDir() + QStringLiteral("/PHOTOS.DB")));
+    EXPECT_EQ(Values(QStringLiteral("PHOTOS.DB"), {"Buchungs-Nr", "Bild-Nr", "Name", "Bild", "Bemerkung"}),
+              (QStringList{"12|3|Oberkiefer|~|vor der Anprobe", "12|4|Unterkiefer|~|~", "13|1|~|~|~"}));
 }
 
 // One picture that could not be read ended every check run at the same place
