@@ -667,7 +667,14 @@ bool TPruefAssi::AbbrechenFragen()
         mtConfirmation, mbYes | mbNo | mbAbort);
     if (Antwort == mrYes)
         return SaveChanges();
-    return Antwort == mrNo;
+    if (Antwort != mrNo)
+        return false;
+    // "Nein" drops the changes: a row left in edit would have the form ask
+    // once more whether to store it.
+    for (TTable* T : {&tblLaborZeilen, &tblPraxisZeilen, &tblJumbo})
+        if (T->Active() && Bearbeitet(*T))
+            T->Cancel();
+    return true;
 }
 
 // Laboratory and practice lines go back in one transaction: when both line

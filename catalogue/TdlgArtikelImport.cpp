@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <utility>
 
 TdlgArtikelImport* dlgArtikelImport = nullptr;
@@ -406,59 +407,76 @@ void TArtikelAustauschDialog::ParameterZeigen(bool Zeigen)
 
 void TArtikelAustauschDialog::TransferArticles()
 {
-    if (!Offen)
+    if (!Offen || Sperre.Laeuft())
         return;
     const TAustauschAuftrag A = Auftrag();
     const bool Export = ExportModus();
-    try {
-        TSanduhr Sanduhr;
-        tblArtikel.CancelRange();
-        if (Export) {
-            if (Datei)  // the grid lets go of an earlier result
-                dsDatei.SetDataSet(nullptr), Datei.reset();
-            QStringList Inhalt;
-            for (int i = 0; i < cbPreisVon->count(); ++i)
-                Inhalt << cbPreisVon->itemText(i);
-            ArtikelExportieren(tblArtikel, edPfad->text(), Inhalt, A, Melder());
-        } else {
-            // The import reads the file itself: a row edited on "Datei
-            // bearbeiten" is stored first, and the dialog lets go of the file
-            // meanwhile.
-            if (Datei->State() == dsEdit || Datei->State() == dsInsert)
-                Datei->Post();
-            const QString Pfad = Datei->TableName();
-            Datei->Close();
-            struct Wieder {
-                TDBF& D;
-                ~Wieder()
-                {
-                    try {
-                        D.Open();
-                    } catch (...) {
-                    }
-                }
-            } Danach{*Datei};
-            ArtikelImportieren(tblArtikel, Pfad, A, Melder());
+    std::optional<QString> Fehler;
+    bool LaufAbgebrochen = false;
+    {
+        // "Abbruch" stays open: the walk looks for it after every row.
+        const auto Gehalten = Sperre.Beginnen({cbAuswahl, edPfad, btnPfad, btnImport, btnOpen, PageControl1, btnOK});
+        try {
+            Uebertragen(A, Export);
+        } catch (const EAbort&) {
+            LaufAbgebrochen = true;
+        } catch (const Exception& E) {
+            Fehler = E.Message();
         }
-    } catch (const EAbort&) {
+    }
+    if (LaufAbgebrochen) {
         // The older export file stays; nothing is reported as done.
         Status(Abgebrochen);
-        return;
-    } catch (const Exception& E) {
+    } else if (Fehler) {
         // Nothing is reported as done: the error is shown, the dialog stays.
         Status(QStringLiteral("Fertig"));
-        MessageDlg(E.Message(), mtError, mbOK);
+        MessageDlg(*Fehler, mtError, mbOK);
         return;
-    }
-    if (Abbruch) {
+    } else if (Abbruch) {
         // The rows read before "Abbruch" are in the catalogue; the rest of
         // the file is not.
         Status(Abgebrochen);
         MessageDlg(ImportAbgebrochen, mtWarning, mbOK);
+    } else {
+        Status(QStringLiteral("Fertig"));
+        Abschliessen(Export);
         return;
     }
-    Status(QStringLiteral("Fertig"));
-    Abschliessen(Export);
+    // "Abbruch" pressed during the run closes the window now that it is over.
+    if (Abbruch)
+        SetModalResult(mrCancel);
+}
+
+void TArtikelAustauschDialog::Uebertragen(const TAustauschAuftrag& A, bool Export)
+{
+    TSanduhr Sanduhr;
+    tblArtikel.CancelRange();
+    if (Export) {
+        if (Datei)  // the grid lets go of an earlier result
+            dsDatei.SetDataSet(nullptr), Datei.reset();
+        QStringList Inhalt;
+        for (int i = 0; i < cbPreisVon->count(); ++i)
+            Inhalt << cbPreisVon->itemText(i);
+        ArtikelExportieren(tblArtikel, edPfad->text(), Inhalt, A, Melder());
+        return;
+    }
+    // The import reads the file itself: a row edited on "Datei bearbeiten"
+    // is stored first, and the dialog lets go of the file meanwhile.
+    if (Datei->State() == dsEdit || Datei->State() == dsInsert)
+        Datei->Post();
+    const QString Pfad = Datei->TableName();
+    Datei->Close();
+    struct Wieder {
+        TDBF& D;
+        ~Wieder()
+        {
+            try {
+                D.Open();
+            } catch (...) {
+            }
+        }
+    } Danach{*Datei};
+    ArtikelImportieren(tblArtikel, Pfad, A, Melder());
 }
 
 void TArtikelAustauschDialog::BearbeitenZeigen(const QString& Pfad)
@@ -534,6 +552,9 @@ void TArtikelAustauschDialog::BitBtn3Click()
 // for, as every way out but "Speichern".
 void TArtikelAustauschDialog::FormCloseQuery(bool& CanClose)
 {
+    Sperre.Halten(CanClose);
+    if (!CanClose)
+        return;
     const int Ergebnis = BearbeitungVerlassen();
     if (Ergebnis == mrNone)
         CanClose = false;
@@ -683,7 +704,9 @@ void TArtikelAustauschDialog::PageControl1Change()
 void TArtikelAustauschDialog::btnCancelClick()
 {
     Abbruch = true;
-    SetModalResult(mrCancel);
+    // The run sees the flag after its row and closes the window when it ends.
+    if (!Sperre.Laeuft())
+        SetModalResult(mrCancel);
 }
 
 void TArtikelAustauschDialog::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
@@ -695,9 +718,10 @@ void TArtikelAustauschDialog::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
     } else if (Key == Qt::Key_Up && Shift == Qt::ControlModifier) {
         focusPreviousChild();
     } else if (Key == Qt::Key_Escape) {
-        SetModalResult(mrCancel);
+        if (!Sperre.Laeuft())
+            SetModalResult(mrCancel);
     } else if (Key == Qt::Key_F4 && Shift == Qt::NoModifier) {
-        if (btnOK->isEnabled())
+        if (btnOK->isEnabled() && !Sperre.Laeuft())
             TransferArticles();
     } else {
         return;

@@ -8,6 +8,7 @@
 // Without a window a caller sets the controls and clicks btnImport, btnOpen,
 // btnOK and btnOpen in that order; the silent flag keeps every box away.
 #include "catalogue/ArtikelAustausch.h"
+#include "lib/jximports/controls/LaufSperre.h"
 #include "lib/jximports/controls/TForm.h"
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TTable.h"
@@ -100,9 +101,12 @@ private:
     void ParameterZeigen(bool Zeigen);
     void NummernAusDatei();
     void FilterAufBereich(bool An);
+    // The walk of "Starten (F4)" over the open file.
+    void Uebertragen(const TAustauschAuftrag& A, bool Export);
 
     std::unique_ptr<TDBF> Datei;
     bool Offen = false;
+    TLaufSperre Sperre;
     // "Datei bearbeiten" works on a copy beside the written file, which takes
     // the file's place only on "Speichern".
     QString BearbeitungsZiel, BearbeitungsKopie;

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 TdlgArtikelPreise* dlgArtikelPreise = nullptr;
 TdlgZaArtikelPreise* dlgZaArtikelPreise = nullptr;
@@ -192,33 +193,30 @@ void TArtikelPreisDialog::btnOKClick()
     TPreisFortschritt F;
     F.Zeile = [this](const QString& Artikel) { Fortschritt(Artikel); };
     F.Stand = [this](int Prozent) { Meter->SetPercent(Prozent); };
-    // The walk serves the message queue for its gauge: the choices and the
-    // buttons stay shut meanwhile, so neither a second run, a close nor a
-    // changed kind or list can reach into it, and the walk has a cursor of its
-    // own that nothing else ranges or filters.
-    const auto Sperren = [this](bool Gesperrt) {
-        Laeuft = Gesperrt;
-        for (QWidget* W : {Rahmen, static_cast<QWidget*>(btnOK), static_cast<QWidget*>(btnCancel)})
-            W->setEnabled(!Gesperrt);
-    };
-    Sperren(true);
-    try {
-        TTable Lauf;
-        Lauf.Name = QStringLiteral("tblArtikelLauf");
-        Lauf.SetDatabaseName(tblArtikel.DatabaseName());
-        Lauf.SetTableName(tblArtikel.TableName());
-        Lauf.SetIndexFieldNames(tblArtikel.IndexFieldNames());
-        Lauf.Open();
-        PreiseAendern(Lauf, Auftrag, F);
-    } catch (const std::exception& E) {
+    // The walk has a cursor of its own that nothing else ranges or filters;
+    // a changed kind or list cannot reach it while the window is held.
+    std::optional<QString> Fehler;
+    {
+        const auto Gehalten = Sperre.Beginnen({Rahmen, btnOK, btnCancel});
+        try {
+            TTable Lauf;
+            Lauf.Name = QStringLiteral("tblArtikelLauf");
+            Lauf.SetDatabaseName(tblArtikel.DatabaseName());
+            Lauf.SetTableName(tblArtikel.TableName());
+            Lauf.SetIndexFieldNames(tblArtikel.IndexFieldNames());
+            Lauf.Open();
+            PreiseAendern(Lauf, Auftrag, F);
+        } catch (const std::exception& E) {
+            Fehler = QString::fromUtf8(E.what());
+        }
+    }
+    if (Fehler) {
         // Nothing of the run is kept; the error is shown and the dialog stays.
-        Sperren(false);
         lblArtikel->clear();
         Meter->SetPercent(0);
-        ShowMessage(QString::fromUtf8(E.what()));
+        ShowMessage(*Fehler);
         return;
     }
-    Sperren(false);
     lblArtikel->setText(QStringLiteral("Fertig"));
     MessageBeep(TBeepKind::Warning);
     if (Abschliessen())
@@ -240,19 +238,18 @@ void TArtikelPreisDialog::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
         Key = 0;
     } else if (Key == Qt::Key_Escape) {
         Key = 0;
-        if (!Laeuft)
+        if (!Sperre.Laeuft())
             SetModalResult(mrCancel);
     } else if (Key == Qt::Key_F4 && !Umschalt) {
         Key = 0;
-        if (!Laeuft)
+        if (!Sperre.Laeuft())
             btnOKClick();
     }
 }
 
 void TArtikelPreisDialog::FormCloseQuery(bool& CanClose)
 {
-    if (Laeuft)
-        CanClose = false;
+    Sperre.Halten(CanClose);
 }
 
 bool TArtikelPreisDialog::eventFilter(QObject* Watched, QEvent* Event)

@@ -3,6 +3,7 @@
 // material file and its practice twin "Punkte ändern". Both pick a list, a
 // range of numbers, a source and a target group, a percentage and a rounding
 // step; the run itself is PreiseAendern (ArtikelPreise.h).
+#include "lib/jximports/controls/LaufSperre.h"
 #include "lib/jximports/controls/TForm.h"
 #include "platform/engine/TTable.h"
 
@@ -69,8 +70,7 @@ protected:
     QWidget* Rahmen = nullptr;
 
 private:
-    // A run is walking the rows.
-    bool Laeuft = false;
+    TLaufSperre Sperre;
     void Fortschritt(const QString& Artikel);
 };
 

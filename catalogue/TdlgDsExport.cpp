@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -102,7 +101,7 @@ TDsAuswahl TdlgDsExport::Auswahl() const
 
 void TdlgDsExport::CheckBoxClick()
 {
-    btnOK->setEnabled(!Laeuft && DsStartMoeglich(Auswahl()));
+    btnOK->setEnabled(!Sperre.Laeuft() && DsStartMoeglich(Auswahl()));
 }
 
 void TdlgDsExport::cbListeChange()
@@ -130,34 +129,23 @@ TDsMelder TdlgDsExport::Melder()
     return M;
 }
 
-void TdlgDsExport::Sperren(bool Gesperrt)
-{
-    Laeuft = Gesperrt;
-    for (int s = 0; s < DsSchemaAnzahl; ++s) {
-        Gruppe(s)->setEnabled(!Gesperrt);
-        for (int p = 0; p < 4; ++p)
-            Preis(s, p)->setEnabled(!Gesperrt);
-    }
-    cbListe->setEnabled(!Gesperrt);
-    btnCancel->setEnabled(!Gesperrt);
-    CheckBoxClick();
-}
-
 void TdlgDsExport::btnOKClick()
 {
-    if (Laeuft || !btnOK->isEnabled())
+    if (Sperre.Laeuft() || !btnOK->isEnabled())
         return;
     MessageBeep(TBeepKind::Warning);
     const QString Frage = Import ? QStringLiteral("Sollen die angewählten Daten wirklich von DS-WIN-PLUS übernommen werden ?")
                                  : QStringLiteral("Sollen die angewählten Daten wirklich an DS-WIN-PLUS übergeben werden ?");
     if (MessageDlg(Frage, mtConfirmation, mbYes | mbNo) != mrYes)
         return;
-    // The walks let messages through for the status line and the gauge: the
-    // choices and the buttons stay shut meanwhile, so neither a second run, a
-    // close nor another list (which would move the editor's table under the
-    // walk) can reach into it.
-    Sperren(true);
-    const auto Offen = qScopeGuard([this] { Sperren(false); });
+    // Another list would move the editor's table under the walk.
+    std::vector<QWidget*> Gesperrt{cbListe, btnOK, btnCancel};
+    for (int s = 0; s < DsSchemaAnzahl; ++s) {
+        Gesperrt.push_back(Gruppe(s));
+        for (int p = 0; p < 4; ++p)
+            Gesperrt.push_back(Preis(s, p));
+    }
+    const auto Lauf = Sperre.Beginnen(Gesperrt, [this] { CheckBoxClick(); });
     try {
         if (Import)
             Importieren();
@@ -247,10 +235,10 @@ void TdlgDsExport::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
     } else if (Key == Qt::Key_Up && Shift == Qt::ControlModifier) {
         focusPreviousChild();
     } else if (Key == Qt::Key_Escape) {
-        if (!Laeuft)
+        if (!Sperre.Laeuft())
             SetModalResult(mrCancel);
     } else if (Key == Qt::Key_F4 && Shift == Qt::NoModifier) {
-        if (!Laeuft)
+        if (!Sperre.Laeuft())
             btnOKClick();
     } else {
         return;
@@ -260,8 +248,7 @@ void TdlgDsExport::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 
 void TdlgDsExport::FormCloseQuery(bool& CanClose)
 {
-    if (Laeuft)
-        CanClose = false;
+    Sperre.Halten(CanClose);
 }
 
 void DsExportZeigen(QWidget* Owner, TDsExportEditor* Editor, bool Import, const QString& CaptionZusatz)

@@ -4,6 +4,7 @@
 // practice system's fee schedules (DsWinLeistungen.h). The caller fixes the
 // direction before showing it.
 #include "catalogue/DsWinLeistungen.h"
+#include "lib/jximports/controls/LaufSperre.h"
 #include "lib/jximports/controls/TForm.h"
 
 class QCheckBox;
@@ -54,12 +55,10 @@ private:
     QCheckBox* Gruppe(int Schema) const;
     QCheckBox* Preis(int Schema, int Spalte) const;
     TDsMelder Melder();
-    // Shuts or opens the choices and the buttons around a run.
-    void Sperren(bool Gesperrt);
 
     TDsExportEditor* Editor;
     QCheckBox* Preise[DsSchemaAnzahl][4] = {};
-    bool Laeuft = false;
+    TLaufSperre Sperre;
 };
 
 // What the service editor's "DS-WIN->Export..." / "DS-WIN<-Import..." and the

@@ -94,9 +94,24 @@ bool ZahnkreuzLesen(const QString& Pfad, std::map<QString, QString>& Zellen, QSt
 
 }  // namespace
 
+// Where the module is not set up at this station the message says what is
+// missing and where it is set up; only a module that is there but does not
+// start is reported bare.
 QString ArchivModulNichtGeladenText()
 {
-    return QStringLiteral("Das Modul Dramsel/Tessaly konnte nicht geladen werden");
+    const QString Text = QStringLiteral("Das Modul Dramsel/Tessaly konnte nicht geladen werden");
+    const QString Eintrag = QStringLiteral("in der Datei Kalvor.ini im Abschnitt [TESSALY] unter \"PfadTessaly\"");
+    const QString Ordner =
+        TIniFile(KalvorIniFileName()).ReadString(QStringLiteral("TESSALY"), QStringLiteral("PfadTessaly"), QString()).trimmed();
+    if (Ordner.isEmpty())
+        return Text + QStringLiteral(": Es ist an diesem Arbeitsplatz nicht eingerichtet.") + CR +
+               QStringLiteral("Tragen Sie den Programmordner des Moduls ") + Eintrag + QStringLiteral(" ein.");
+    if (!FileExistsNoCase(JoinPath(Ordner, QStringLiteral("Dramsel.exe"))) &&
+        !FileExistsNoCase(JoinPath(Ordner, QStringLiteral("Tessaly.exe"))))
+        return Text + QStringLiteral(": Im Ordner \"") + QDir::toNativeSeparators(Ordner) +
+               QStringLiteral("\" liegt weder Dramsel.exe noch Tessaly.exe.") + CR +
+               QStringLiteral("Prüfen Sie den Ordner des Moduls ") + Eintrag + QLatin1Char('.');
+    return Text;
 }
 
 QString ArchivModulAntwortetNichtText()
@@ -222,7 +237,7 @@ bool TArchivModul::Aufrufen(const QStringList& Argumente, QStringList& Antwort)
         MessageBeep(TBeepKind::Warning);
         MessageDlg(ArchivModulNichtGeladenText(), mtWarning, mbOK);
         Sitzung.Anzeige.btnBrimmet.Enabled = false;
-        Sitzung.Anzeige.btnBrimmet.Hint = ArchivModulNichtGeladenText();
+        Sitzung.Anzeige.btnBrimmet.Hint = ArchivModulNichtGeladenText().replace(CR, QLatin1Char('\n'));
         Sitzung.Anzeige.Melden();
         return false;
     }

@@ -83,7 +83,8 @@ int TMailStapel::Summe() const
 
 QString TMailStapel::SummenText() const
 {
-    return QString::number(Summe()) + QStringLiteral(" zu sendende Mails gefunden");
+    const int N = Summe();
+    return QString::number(N) + (N == 1 ? QStringLiteral(" zu sendende Mail gefunden") : QStringLiteral(" zu sendende Mails gefunden"));
 }
 
 void TMailStapel::ZeigeStatus(const QString& Text)

@@ -102,12 +102,17 @@ bool TdlgMailStapel::StatusRot() const
 
 void TdlgMailStapel::FormShow()
 {
+    AnzahlenLesen();
+    Summe();
+}
+
+void TdlgMailStapel::AnzahlenLesen()
+{
     Stapel.Zaehlen();
     for (size_t Art = 0; Art < StapelArtAnzahl; ++Art) {
         Boxen[Art]->setChecked(Stapel.Gewaehlt[Art]);
         Anzahlen[Art]->setText(QString::number(Stapel.Anzahl[Art]));
     }
-    Summe();
 }
 
 void TdlgMailStapel::Summe()
@@ -136,12 +141,16 @@ void TdlgMailStapel::btnSendenClick()
         // stack back to the user, red: not everything went.
         tmrPunkte.stop();
         Sendet = false;
+        AnzahlenLesen();
         StapelBedienbar(true);
         ZeigeStatus(QStringLiteral("Sendevorgang abgebrochen!"), true);
         throw;
     }
     tmrPunkte.stop();
     Sendet = false;
+    // The sent mails left the stack: the counts and "Senden" show what is
+    // left, so a second click does not count mails that went as missing.
+    AnzahlenLesen();
     StapelBedienbar(true);
     if (Stapel.Abgebrochen) {
         SetModalResult(mrCancel);

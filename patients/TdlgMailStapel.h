@@ -55,4 +55,6 @@ protected:
 private:
     void ZeigeStatus(const QString& Text, bool Rot = false);
     void StapelBedienbar(bool An);
+    // The counts of the stack as it stands, into the boxes and their edits.
+    void AnzahlenLesen();
 };

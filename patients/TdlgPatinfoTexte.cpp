@@ -70,6 +70,10 @@ TdlgPatinfoTexte::TdlgPatinfoTexte(QWidget* Owner) : TForm(Owner)
     tblTexte.SetDatabaseName(QStringLiteral("Daruze"));
     tblTexte.SetTableName(QStringLiteral("GZSTEXTE.DB"));
     tblTexte.SetIndexFieldNames(QStringLiteral("Counter"));
+    tblTexte.NumberFromTable(1);
+    tblTexte.OnNewRecord = [this](TDataSet& D) {
+        D.FieldByName(QStringLiteral("Counter")).SetAsInteger(tblTexte.NextCounter());
+    };
     tblTexte.Open();
     grdTexte->SetSelected({QStringLiteral("Bezeichnung\t56\tBezeichnung")});
     grdTexte->SetDataSource(&dsTexte);

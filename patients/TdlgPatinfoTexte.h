@@ -1,6 +1,7 @@
 #pragma once
 // The editor of the patient-information texts (GZSTexte.db): titles in a
 // grid, the example picture, the long and the short text of each.
+#include "core/TGzsDB.h"
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TTable.h"
 #include "lib/jximports/controls/TForm.h"
@@ -20,7 +21,9 @@ public:
     static constexpr int mrOk = 1;
     static constexpr int mrCancel = 2;
 
-    TTable tblTexte;
+    // A row added in the grid gets the next number, as the catalogue's text
+    // editor numbers its texts.
+    TCounterTable tblTexte;
     TDataSource dsTexte;
     TDBGrid* grdTexte;
     TDBBild* imgBeispiel;

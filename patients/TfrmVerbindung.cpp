@@ -520,8 +520,12 @@ void TfrmVerbindung::btnVerbindenClick()
     } Statusfenster{Waehlen};
     if (Waehlen && !OpenMailConnection())
         return;
-    btnVerbinden->setEnabled(false);
     {
+        // The retrieval lets messages through: a delete here or on the server
+        // would reach into its session and the list it fills, the parameters
+        // into its client, the folder menu into the folders it stores into.
+        const auto Gehalten =
+            Sperre.Beginnen({btnVerbinden, btnLoeschen, btnServerLoeschen, btnParameter, trvKonten});
         Sanduhr Warten;
         TMailAbruf Abruf(Box, Client);
         Abruf.Status = [this](const QString& Text) { Status(Text); };
@@ -535,7 +539,6 @@ void TfrmVerbindung::btnVerbindenClick()
         }
         ServerBeschaeftigt = false;
     }
-    btnVerbinden->setEnabled(true);
     Box.ZeigeOrdner(Box.Konto);
     ListeZeigen();
     if (Settings.DFUE > 0 && Settings.VerbTrennen && CloseDialUp)
@@ -588,6 +591,9 @@ void TfrmVerbindung::btnLoeschenClick()
 
 void TfrmVerbindung::btnServerLoeschenClick()
 {
+    // One server session at a time: a second one ended the retrieval's.
+    if (ServerBeschaeftigt)
+        return;
     const TMailSchluessel Mail = Box.Aktuell();
     if (Mail.MailNr == 0)
         return;

@@ -4,6 +4,7 @@
 // chosen folder with text and attachments on the right; retrieval over POP3
 // or the import from the workstation's mail program. The logic lives in
 // TMailbox and TMailAbruf; this window shows it.
+#include "lib/jximports/controls/LaufSperre.h"
 #include "lib/jximports/controls/TForm.h"
 #include "patients/Mailbox.h"
 
@@ -126,6 +127,8 @@ private:
     // A server session runs (retrieval or server delete); a close asked for
     // meanwhile waits for its end, with the result it was asked with.
     bool ServerBeschaeftigt = false;
+    // What the retrieval holds shut while it runs.
+    TLaufSperre Sperre;
     bool SchliessenDanach = false;
     int SchliessenMit = 0;
     void NachServerArbeit();

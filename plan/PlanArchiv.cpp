@@ -44,7 +44,7 @@ void TPlanSitzung::ArchivModulKnopfPruefen()
     if (ArchivModulVerfuegbar())
         return;
     Anzeige.btnBrimmet.Enabled = false;
-    Anzeige.btnBrimmet.Hint = ArchivModulNichtGeladenText();
+    Anzeige.btnBrimmet.Hint = QString(ArchivModulNichtGeladenText()).replace(QChar(13), QLatin1Char('\n'));
 }
 
 void TPlanSitzung::QuensilSeitenLoeschen()

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -31,6 +32,7 @@
 #include <QTabWidget>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -857,3 +859,76 @@ TEST(ArtikelTyp, EachEntryPassesItsRows)
 }
 
 }  // namespace
+
+// While an export walks the catalogue it lets messages through for its gauge
+// and "Abbruch": Esc, the close box, F4 and "Starten (F4)" arriving then, as
+// from a user who gives up waiting or presses again, neither end the window
+// under the run nor start a second one. A second run inside the first wrote
+// the file over the first one's and reported success twice. "Abbruch" stops
+// the run and closes the window once the run is over.
+TEST_F(ArtikelAustausch, WhileAnExportRunsNoKeyOrCloseEndsTheWindowOrStartsASecondRun)
+{
+    const QString Ordner = Tree.Path(QStringLiteral("ziel"));
+    const QString Ziel = Ordner + QStringLiteral("/DENTNORM.DBF");
+    QDir().mkpath(Ordner);
+    const auto Oeffnen = [&](TdlgArtikelImport& D) {
+        D.show();
+        D.cbAuswahl->setCurrentIndex(1);
+        D.edPfad->setText(Ziel);
+        ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Bestehende Daten"));
+        QTest::mouseClick(D.btnOpen, Qt::LeftButton);
+        D.cbListe->setCurrentIndex(1);
+        D.cbArtikelTyp->setCurrentIndex(5);
+    };
+    QJsonArray Erwartet;
+    {
+        TdlgArtikelImport D;
+        Oeffnen(D);
+        D.Silent = true;
+        QTest::mouseClick(D.btnOK, Qt::LeftButton);
+        Erwartet = DbfLesen(Ziel)[QStringLiteral("rows")].toArray();
+        ASSERT_GT(Erwartet.size(), 2);
+        QFile::remove(Ziel);
+    }
+    TestResponder().Reset();
+
+    struct Weg {
+        const char* Name;
+        std::function<void(TdlgArtikelImport&)> Verlassen;
+        bool Abbruch;
+    };
+    const Weg Wege[] = {
+        {"Esc", [](TdlgArtikelImport& D) { QTest::keyClick(&D, Qt::Key_Escape); }, false},
+        {"Schließfeld", [](TdlgArtikelImport& D) { D.close(); }, false},
+        {"F4", [](TdlgArtikelImport& D) { QTest::keyClick(&D, Qt::Key_F4); }, false},
+        {"Starten", [](TdlgArtikelImport& D) { QTest::mouseClick(D.btnOK, Qt::LeftButton); }, false},
+        {"Abbruch", [](TdlgArtikelImport& D) { QTest::mouseClick(D.btnCancel, Qt::LeftButton); }, true},
+    };
+    for (const Weg& W : Wege) {
+        SCOPED_TRACE(W.Name);
+        QFile::remove(Ziel);
+        TdlgArtikelImport D;
+        Oeffnen(D);
+        bool ImLauf = false, OffenNachVerlassen = false;
+        // Fires at the first moment the run lets messages through.
+        QTimer::singleShot(0, &D, [&] {
+            ImLauf = D.lblStatus->text().startsWith(QLatin1Char('['));
+            W.Verlassen(D);
+            OffenNachVerlassen = D.isVisible();
+        });
+        if (!W.Abbruch)
+            ExpectQuestion(QStringLiteral("No"), Erfolg);
+        QTest::mouseClick(D.btnOK, Qt::LeftButton);
+
+        EXPECT_TRUE(ImLauf) << "the run let no messages through";
+        EXPECT_TRUE(OffenNachVerlassen) << "the window went while the run walked";
+        const QStringList Texte = MsgTexts();
+        EXPECT_EQ(Texte.filter(Erfolg).size(), W.Abbruch ? 0 : 1) << Texte.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(D.isVisible());
+        EXPECT_EQ(D.ModalResult(), W.Abbruch ? mrCancel : mrOk);
+        if (!W.Abbruch) {
+            EXPECT_EQ(DbfLesen(Ziel)[QStringLiteral("rows")].toArray(), Erwartet);
+        }
+        TestResponder().Reset();
+    }
+}

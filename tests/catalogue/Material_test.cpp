@@ -388,6 +388,37 @@ TEST_F(MaterialTest, TheCeBoxShowsAndStoresTheMark)
     }
 }
 
+// A share typed beyond 0 to 100 into "Anteil in % :" is stored at the bound
+// it crossed: the voucher split takes the share of a whole.
+TEST_F(MaterialTest, ASplitShareTypedBeyondZeroToHundredIsStoredAtTheBound)
+{
+    Material(7, QStringLiteral("912"), 0, 1);
+    const auto Gespeichert = [] {
+        TTable T;
+        T.SetDatabaseName(VR);
+        T.SetTableName(QStringLiteral("ARTIKEL.DB"));
+        T.SetIndexFieldNames(QStringLiteral("Liste;Nummer"));
+        T.Open();
+        return T.FindKey({7, QStringLiteral("912")}) ? T.FieldByName(QStringLiteral("SplitAnteil")).AsFloat() : -99.0;
+    };
+    TfrmMaterial F;
+    AktivAufListe(F, 7);
+    for (const auto& [Getippt, Erwartet] : {std::pair{"150", 100.0}, std::pair{"-5", 0.0}, std::pair{"42,5", 42.5}}) {
+        SCOPED_TRACE(Getippt);
+        ASSERT_TRUE(F.S.tblArtikel.FindKey({7, QStringLiteral("912")}));
+        F.Anzeigen();
+        F.Notebook->setCurrentIndex(1);
+        F.edSplitAnteil->setFocus();
+        QTest::keyClick(F.edSplitAnteil, Qt::Key_End);
+        QTest::keyClick(F.edSplitAnteil, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClicks(F.edSplitAnteil, QString::fromLatin1(Getippt));
+        QTest::keyClick(F.edSplitAnteil, Qt::Key_F4);
+        EXPECT_DOUBLE_EQ(Gespeichert(), Erwartet);
+        if (F.S.tblArtikel.State() == dsInsert)
+            F.S.tblArtikel.Cancel();
+    }
+}
+
 TEST_F(MaterialTest, ANewMaterialTakesTheMaterialDefaults)
 {
     TMaterialSitzung S;

@@ -487,6 +487,40 @@ static void NummerInDieZelle(TdlgPruefAssi& F, const QString& Nummer)
     QTest::keyClick(Editor, Qt::Key_Return);
 }
 
+// "Nein" to taking the changed jumbos over dropped them but left the row
+// typed into in edit, and the window then asked "Sollen die Änderungen noch
+// gespeichert werden ?" as well.
+TEST_F(PruefAssiTest, NoToTakingTheChangesOverClosesWithoutASecondQuestionAndWritesNothing)
+{
+    Hauptweg();
+    const QStringList Vorher = Zeilen(S("VozevaRaved"), Labor, Filter(101, 1));
+    TdlgPruefAssi F(*Z);
+    F.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&F));
+    ASSERT_TRUE(F.Logik().tblLaborZeilen.Locate(S("Counter"), 1013, {}));
+    int Spalte = -1;
+    for (int i = 0; i < F.grdZeilen->Selected().size(); ++i)
+        if (F.grdZeilen->Selected().at(i).section(QLatin1Char('\t'), 0, 0) == S("Anzahl"))
+            Spalte = i;
+    ASSERT_GE(Spalte, 0);
+    F.grdZeilen->setFocus();
+    F.grdZeilen->setCurrentIndex(F.grdZeilen->model()->index(F.grdZeilen->Model().CurrentRow(), Spalte));
+    QTest::keyClick(F.grdZeilen, Qt::Key_F2);
+    QWidget* Editor = QApplication::focusWidget();
+    ASSERT_NE(Editor, F.grdZeilen);
+    QTest::keyClick(Editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Editor, S("4"));
+    QTest::keyClick(Editor, Qt::Key_Return);
+    ASSERT_EQ(F.Logik().tblLaborZeilen.State(), dsEdit);
+
+    ExpectQuestion(S("No"), S("Bearbeitung des Jumbo-Prüf-Assistenten abbrechen."));
+    QTest::mouseClick(F.btnAbbrechen, Qt::LeftButton);
+    EXPECT_EQ(MsgTexts().size(), 1) << MsgTexts().join(S(" | ")).toStdString();
+    EXPECT_EQ(F.ModalResult(), 2);
+    EXPECT_FALSE(F.isVisible());
+    EXPECT_EQ(Zeilen(S("VozevaRaved"), Labor, Filter(101, 1)), Vorher);
+}
+
 // The assistant shown as the active window with a new line begun in its
 // grid, the last search's list set to Liste.
 static TTable& NeueZeileUnterListe(TdlgPruefAssi& F, int Liste)

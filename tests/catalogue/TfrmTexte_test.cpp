@@ -11,7 +11,9 @@
 #include "lib/kalvorutil/data/TempTbl.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "patients/PatientControls.h"
+#include "platform/engine/TField.h"
 #include "platform/engine/TSession.h"
+#include "platform/engine/TTable.h"
 #include "platform/imaging/Graphic.h"
 #include "tests/catalogue/KatalogFixture.h"
 #include "tests/programsupport/PlanFixture.h"
@@ -20,6 +22,7 @@
 #include "tests/support/Python.h"
 #include "tests/support/RenderCheck.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -344,6 +347,40 @@ TEST_F(TexteSeitenTest, TheMaterialPageShowsTheQuantityEditsOfTheMode)
     EXPECT_TRUE(P.lblOK->isHidden());
     P.cbMengeJeCloseUp();
     EXPECT_EQ(M.State(), dsBrowse);
+    E.hide();
+}
+
+// A quantity mode picked from the list with the mouse is stored at once, as
+// the list closes: the row leaves its edit and another station reads it.
+TEST_F(TexteSeitenTest, AQuantityModePickedFromTheListIsStoredAsTheListCloses)
+{
+    const QString V = QStringLiteral("VozevaRaved");
+    Anhaengen(V, QStringLiteral("GZSMATGRU.DB"),
+              {{Counter, 902}, {QStringLiteral("Bezeichnung"), QStringLiteral("Abform je Kiefer")},
+               {QStringLiteral("MatGruppe"), 3}, {QStringLiteral("MengeJe"), 1}, {QStringLiteral("MengeOK1"), 1.0}});
+    TfrmSymbole& E = Editor();
+    E.resize(792, 726);
+    E.show();
+    ASSERT_TRUE(E.SeiteZeigen(ksMatVorgaben));
+    TTexteSeiten& P = Seiten();
+    TTable& M = E.S->tblMatGru;
+    ASSERT_TRUE(M.Locate(Counter, 902, 0));
+    QApplication::processEvents();
+
+    QComboBox* Combo = P.cbMengeJe;
+    Combo->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView* Liste = Combo->view();
+    QTest::mouseClick(Liste->viewport(), Qt::LeftButton, {}, Liste->visualRect(Liste->model()->index(2, 0)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(Combo->currentText(), QStringLiteral("Mengen je Arbeit :"));
+    EXPECT_EQ(M.State(), dsBrowse);
+    TTable Andere;
+    Andere.SetDatabaseName(V);
+    Andere.SetTableName(QStringLiteral("GZSMATGRU.DB"));
+    Andere.Open();
+    ASSERT_TRUE(Andere.Locate(Counter, 902, 0));
+    EXPECT_EQ(Andere.FieldByName(QStringLiteral("MengeJe")).AsInteger(), 2);
     E.hide();
 }
 

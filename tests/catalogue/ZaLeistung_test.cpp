@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSet>
+#include <QTabWidget>
 #include <QTest>
 
 #include <memory>
@@ -380,6 +381,28 @@ TEST_F(ZaLeistungTest, KeysSearchImportAndPointsOfThePracticeEditor)
     ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Datensatz löschen?"));
     QTest::keyClick(F.Notebook, Qt::Key_F4, Qt::ControlModifier);
     EXPECT_TRUE(ArtikelLesen(DZ, 1, QStringLiteral("02"), QStringLiteral("ZAARTIKEL.DB")).isEmpty());
+    F.hide();
+}
+
+// Enter in the price lists' grid belongs to the grid: it commits the cell
+// and the focus stays, where elsewhere in the editor Enter moves on.
+TEST_F(ZaLeistungTest, EnterInThePriceListGridStaysWithTheGrid)
+{
+    TfrmZaLeistung F;
+    F.show();
+    F.activateWindow();
+    QApplication::setActiveWindow(&F);
+    for (int i = 0; i < F.Notebook->count(); ++i)
+        if (F.Notebook->widget(i)->isAncestorOf(F.grdPreislisten))
+            F.Notebook->setCurrentIndex(i);
+    QApplication::processEvents();
+    ASSERT_TRUE(F.grdPreislisten->isVisible());
+    F.grdPreislisten->setFocus();
+    ASSERT_EQ(F.focusWidget(), F.grdPreislisten);
+    QTest::keyClick(F.grdPreislisten, Qt::Key_Return);
+    QWidget* Fokus = F.focusWidget();
+    EXPECT_TRUE(Fokus == F.grdPreislisten || F.grdPreislisten->isAncestorOf(Fokus))
+        << (Fokus ? Fokus->metaObject()->className() : "none");
     F.hide();
 }
 

@@ -673,6 +673,31 @@ TEST_F(SeitenTest, TheMailFolderButtonsTakeTheChosenFilesFolder)
     EXPECT_EQ(Settings.PostEinPfad, Tree.Path(QStringLiteral("post/ein")));
 }
 
+// A mail folder typed and stored with F4 without leaving its field keeps the
+// folder typed, without its closing separator, as leaving the field gives it.
+TEST_F(SeitenTest, AMailFolderTypedAndStoredWithF4WithoutLeavingItsFieldIsStored)
+{
+    struct Fall {
+        const char* Name;
+        QLineEdit* TfrmParameter::*Feld;
+        QString TSettings::*Wert;
+    };
+    const Fall Faelle[] = {{"Postausgang", &TfrmParameter::edPostAusPfad, &TSettings::PostAusPfad},
+                           {"Posteingang", &TfrmParameter::edPostEinPfad, &TSettings::PostEinPfad}};
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        const QString Ordner = Tree.Path(QStringLiteral("post/") + QLatin1String(F.Name));
+        TfrmParameter& D = Oeffnen();
+        D.pgcParameter->setCurrentWidget(D.tshEMail);
+        QLineEdit* Feld = D.*(F.Feld);
+        QTest::keyClick(Feld, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Feld, Ordner + QLatin1Char('/'));
+        QTest::keyClick(Feld, Qt::Key_F4);
+        ASSERT_FALSE(D.isVisible());
+        EXPECT_EQ(Settings.*(F.Wert), Ordner);
+    }
+}
+
 // The real file dialog wanted an existing file named "(ohne)", so a new,
 // empty mail folder could not be chosen at all.
 TEST_F(SeitenTest, AMailFolderButtonTakesAFolderThatHoldsNoFile)

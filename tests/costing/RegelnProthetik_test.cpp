@@ -497,6 +497,11 @@ TEST_F(ProthetikTest, FiguresBeforeThePass)
         {"front gap not bounded", Fehlen({18, 28, 11, 21, 22, 23}), 0, false, false, false, false},
         {"split pattern upper", Fehlen({16, 15, 13, 12}), 0, true, false, false, false},
         {"split pattern lower", Fehlen({37, 36, 34, 33}), 0, false, true, false, false},
+        // The pattern is looked for up to each jaw's last teeth and from its first.
+        {"split pattern at the upper jaw's left end", Fehlen({24, 25, 27, 28}), 0, true, false, false, false},
+        {"split pattern at the upper jaw's right end", Fehlen({18, 17, 15, 14}), 0, true, false, false, false},
+        {"split pattern at the lower jaw's left end", Fehlen({34, 35, 37, 38}), 0, false, true, false, false},
+        {"split pattern at the lower jaw's right end", Fehlen({48, 47, 45, 44}), 0, false, true, false, false},
         {"split around a gap closure", Fehlen({16, 15, 13, 12}) + L(14, "x") + L(14, ")("), 0, true, false, false,
          false},
         {"no split with a closure in a pair", Fehlen({16, 13, 12}) + L(15, "x") + L(15, ")("), 0, false, false,

@@ -142,11 +142,39 @@ protected:
     }
 };
 
+// Where no archive module is set up, the message and the button's hint say
+// what is missing and where it is set up; a folder without the module's
+// program is named. Before, both only said the module could not be loaded.
+TEST_F(ArchivModulTest, WithoutTheModuleTheMessageSaysWhatIsMissingAndWhereItIsSetUp)
+{
+    const QString Nicht = S("Das Modul Dramsel/Tessaly konnte nicht geladen werden: Es ist an diesem Arbeitsplatz nicht "
+                            "eingerichtet.\rTragen Sie den Programmordner des Moduls in der Datei Kalvor.ini im Abschnitt "
+                            "[TESSALY] unter \"PfadTessaly\" ein.");
+    const QString Leer = Tree.Path(S("leer"));
+    QDir().mkpath(Leer);
+    const QString Fehlt = S("Das Modul Dramsel/Tessaly konnte nicht geladen werden: Im Ordner \"") +
+                          QDir::toNativeSeparators(Leer) +
+                          S("\" liegt weder Dramsel.exe noch Tessaly.exe.\rPrüfen Sie den Ordner des Moduls in der "
+                            "Datei Kalvor.ini im Abschnitt [TESSALY] unter \"PfadTessaly\".");
+    for (const auto& [Ordner, Text] : {std::pair{QString(), Nicht}, std::pair{Leer, Fehlt}}) {
+        SCOPED_TRACE(Ordner.toStdString());
+        TIniFile(KalvorIniFileName()).WriteString(S("TESSALY"), S("PfadTessaly"), Ordner);
+        TestResponder().Reset();
+        Session->Anzeige.btnBrimmet.Enabled = true;
+        ExpectQuestion(S("OK"), Text);
+        Session->ArchivPatStammHolen();
+        EXPECT_EQ(MsgTexts(), QStringList{Text});
+        EXPECT_FALSE(Session->Anzeige.btnBrimmet.Enabled);
+        EXPECT_EQ(Session->Anzeige.btnBrimmet.Hint, QString(Text).replace(QChar(13), QLatin1Char('\n')));
+    }
+}
+
 TEST_F(ArchivModulTest, WithoutTheModuleTheButtonIsDisabledAndItsClickChangesNothing)
 {
+    const QString Text = ArchivModulNichtGeladenText();
     Session->ArchivModulKnopfPruefen();
     EXPECT_FALSE(Session->Anzeige.btnBrimmet.Enabled);
-    EXPECT_EQ(Session->Anzeige.btnBrimmet.Hint, S("Das Modul Dramsel/Tessaly konnte nicht geladen werden"));
+    EXPECT_EQ(Session->Anzeige.btnBrimmet.Hint, QString(Text).replace(QChar(13), QLatin1Char('\n')));
 
     VorherigePlanung();
     for (TPlanSeite Seite : {TPlanSeite::tshZahnkreuz, TPlanSeite::tshBilder}) {
@@ -154,7 +182,7 @@ TEST_F(ArchivModulTest, WithoutTheModuleTheButtonIsDisabledAndItsClickChangesNot
         Session->btnBrimmetClick();
     }
     ExpectBeep(TBeepKind::Warning);
-    EXPECT_EQ(MsgTexts(), QStringList(2, S("Das Modul Dramsel/Tessaly konnte nicht geladen werden")));
+    EXPECT_EQ(MsgTexts(), QStringList(2, Text));
     EXPECT_EQ(PlanSaetze(), 3);
     EXPECT_EQ(Buchungswert("Patienten-Nr"), S("P-100"));
     EXPECT_TRUE(Session->Anzeige.BildschirmAktiv);

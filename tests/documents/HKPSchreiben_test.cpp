@@ -177,4 +177,25 @@ TEST_F(HkpSchreibenTest, ARunFailingBeforeThePrinterDialogLeavesTheStoredPlanAsI
     EXPECT_EQ(Station->Kreuze(Buchung), QStringList{S("1:K")});
 }
 
+// Printed from a therapy level, the run writes the crosses of the standard
+// care and of that level and leaves the plan on the level it was printed from.
+TEST_F(HkpSchreibenTest, PrintedFromATherapyLevelThePlanStaysOnThatLevel)
+{
+    EbeneSetzen(2);
+    int EbeneBeimDialog = -1;
+    DruckerDialogAusfuehren = [&](TQVPrinterDialog&) {
+        ++Dialoge;
+        EbeneBeimDialog = Station->Ebene(Buchung);
+        return false;
+    };
+    THKPDruck(*Z).Drucken();
+    EXPECT_EQ(Dialoge, 1);
+    EXPECT_EQ(EbeneBeimDialog, 2);
+    EXPECT_EQ(Station->Ebene(Buchung), 2);
+    EXPECT_EQ(Z->AktuelleEbene(), 2);
+    QStringList Kreuze = Station->Kreuze(Buchung);
+    Kreuze.sort();
+    EXPECT_EQ(Kreuze, (QStringList{S("1:K"), S("2:K")}));
+}
+
 }  // namespace

@@ -298,6 +298,28 @@ TEST_F(PlanungExportTest, EigenlaborAbfragen)
     }
 }
 
+// A plan handed over by DS-WIN goes back in DS-WIN's form even where this
+// station has no DS-WIN installed: the hand-over names the practice system.
+TEST_F(PlanungExportTest, APlanHandedOverByDsWinGoesBackInItsFormWithoutDsWinInstalled)
+{
+    DsWinVorhanden = false;
+    Z->ModusDsWin = true;
+    const QString Pfad = QDir(DataDir()).filePath(X("Planung/Eintrag.ini"));
+    QFile::remove(Pfad);
+    Uebergaben.clear();
+    {
+        TIniFile Datei(Pfad);
+        TPlanungExport E(*Z);
+        Konfigurieren(E);
+        E.EigenlaborAbfragen(Datei, 1, 0, X("LABLEIK"), X("1022"), X("Gold"), X("N"), 1.5, 12.5, 1, 0, 0, 2);
+    }
+    Z->ModusDsWin = false;
+    TIniFile Datei(Pfad);
+    EXPECT_EQ(Datei.ReadString(X("LABLEIK"), X("Nr1"), {}), X("m1022"));
+    EXPECT_EQ(Datei.ReadString(X("LABLEIK"), X("FL1"), {}), X("J"));
+    EXPECT_EQ(Uebergaben.size(), 1);
+}
+
 // The material line goes to the laboratory import with the code it had
 // before the question, and with its own number, department and price group.
 TEST_F(PlanungExportTest, MaterialLinesAreHandedOverBeforeTheQuestion)

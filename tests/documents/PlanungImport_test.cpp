@@ -309,6 +309,25 @@ TEST_F(PlanungImportTest, MissingKeysTakeTheirDefaultsAndKnownCardDataIsOnlyLink
     EXPECT_EQ(Z->tblBuchung.FieldByName(S("PlanungNr")).AsInteger(), 1);
 }
 
+// With "Patientendaten einlesen" off the card's patient and insurer stay out
+// of the patients and addresses, and the voucher keeps its insurer.
+TEST_F(PlanungImportTest, WithoutReadingPatientDataTheCardAddsNoPatientNorInsurer)
+{
+    SetParam(H->tblParam2, "PatEinlesen", 0);
+    Schreiben({{S("KOTR"), {{S("PW"), S("1")}}},
+               {S("KARTE"), {{S("KKNR"), S("K900")}, {S("KASSE"), S("Neue Kasse")}, {S("VERSNUM"), S("N9")},
+                             {S("NAME"), S("Neu")}, {S("VORNAME"), S("Nina")}}}});
+    const int Adressen = Tabelle("ADRESSEN.DB")->RecordCount();
+    const int Patienten = Tabelle("PATIENT.DB")->RecordCount();
+    const QString KasseVorher = Belegwert("Kasse").toString();
+    EXPECT_EQ(Importieren(), TImportErgebnis::Importiert);
+    EXPECT_EQ(Tabelle("ADRESSEN.DB")->RecordCount(), Adressen);
+    EXPECT_EQ(Tabelle("PATIENT.DB")->RecordCount(), Patienten);
+    EXPECT_FALSE(Tabelle("PATIENT.DB")->Locate(S("PatNummer"), S("N9"), {}));
+    EXPECT_EQ(Belegwert("Kasse").toString(), KasseVorher);
+    EXPECT_NE(Z->tblBuchung.FieldByName(S("Patienten-Nr")).AsString(), S("N9"));
+}
+
 TEST_F(PlanungImportTest, PointValueThatIsNoNumberLeavesTheVoucherAndCardDefaultsApply)
 {
     Schreiben({{S("KOTR"), {{S("PW"), S("eins")}, {S("KA"), S("60")}}},

@@ -530,7 +530,8 @@ TEST_F(VersandAuswahlTest, TheModulesHandOversAreDisabledWithTheReasonWhileItCan
     Waehlen(mrCancel);
     EXPECT_EQ(Angeboten, AlleKnoepfe);
     EXPECT_FALSE(ModulKnoepfeAn);
-    EXPECT_EQ(ModulHinweis, S("Das Modul Dramsel/Tessaly konnte nicht geladen werden"));
+    EXPECT_EQ(ModulHinweis, ArchivModulNichtGeladenText());
+    EXPECT_TRUE(ModulHinweis.startsWith(S("Das Modul Dramsel/Tessaly konnte nicht geladen werden")));
 
     ModulAnschliessen();
     Waehlen(mrCancel);

@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
@@ -340,6 +341,44 @@ TEST_F(MailStackTest, WhileTheStackSendsNothingCanStartDeleteOrChangeItButAbbrec
     EXPECT_EQ(Werte(QStringLiteral("Stapel")), (QStringList{"1/1:False", "2/1:False", "3/1:False"}));
     EXPECT_FALSE(MsgTexts().join(QLatin1Char('|')).contains(QStringLiteral("entfernen")));
     EXPECT_TRUE(Dlg.chbText->isEnabled());   // the stack is the user's again
+}
+
+// After a clean run the dialog showed the counts it had before: "Senden"
+// stayed on, and a second click sent nothing and reported "Fertig! 0 von 3
+// Mails wurden versendet." in red, as if every mail had failed. One mail is
+// counted in the singular.
+TEST_F(MailStackTest, AfterACleanRunTheCountsShowWhatIsLeftAndASecondClickReportsNoFailure)
+{
+    Stapeln(1, "TEXT", QStringLiteral("a@example.org"), QStringLiteral("T1"));
+    Stapeln(2, "TEXT", QStringLiteral("b@example.org"), QStringLiteral("T2"));
+    Stapeln(3, "BELEG", QStringLiteral("c@example.org"), QStringLiteral("B1"));
+    SmtpSink Server;
+    ASSERT_TRUE(Server.Start({}, Abgelehnt));
+    TdlgMailStapel Dlg(&Session);
+    Dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dlg));
+    ZumServer(Dlg.Stapel, Server.Port());
+    EXPECT_EQ(Dlg.lblStatus->text(), "3 zu sendende Mails gefunden");
+    QTest::mouseClick(Dlg.chbText, Qt::LeftButton, {}, QPoint(6, Dlg.chbText->height() / 2));
+    EXPECT_EQ(Dlg.lblStatus->text(), "1 zu sendende Mail gefunden");
+    QTest::mouseClick(Dlg.chbText, Qt::LeftButton, {}, QPoint(6, Dlg.chbText->height() / 2));
+
+    QTest::mouseClick(Dlg.btnSenden, Qt::LeftButton);
+    EXPECT_EQ(Dlg.lblStatus->text(), "Fertig! 3 von 3 Mails wurden versendet.");
+    ASSERT_EQ(Server.Messages(3).size(), 3);
+    for (size_t Art = 0; Art < StapelArtAnzahl; ++Art) {
+        SCOPED_TRACE(Art);
+        EXPECT_EQ(Dlg.Anzahlen[Art]->text(), "0");
+        EXPECT_FALSE(Dlg.Boxen[Art]->isChecked());
+    }
+    EXPECT_FALSE(Dlg.btnSenden->isEnabled());
+    EXPECT_FALSE(Dlg.btnStapelLoeschen->isEnabled());
+
+    QTest::mouseClick(Dlg.btnSenden, Qt::LeftButton);
+    QTest::keyClick(&Dlg, Qt::Key_F4);
+    EXPECT_EQ(Dlg.lblStatus->text(), "Fertig! 3 von 3 Mails wurden versendet.");
+    EXPECT_FALSE(Dlg.StatusRot());
+    EXPECT_EQ(Server.Messages(0, 0).size(), 3);
 }
 
 // Before, a failure while the stack was sent (here a stacked row held at

@@ -162,4 +162,29 @@ TEST_F(PatinfoTexteTest, F4StoresTheTitleTypedInTheGridAndTheTextAndClosesAsOk)
     ExpectNothingAsked();
 }
 
+// Down on the last title adds a text: it gets the next number, which the
+// plan's symbols use to point at it. Before, it was stored without one.
+TEST_F(PatinfoTexteTest, ATextAddedWithDownOnTheLastTitleGetsTheNextNumber)
+{
+    TdlgPatinfoTexte Dlg;
+    Dlg.show();
+    QApplication::setActiveWindow(&Dlg);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Dlg));
+    TDBGrid* G = Dlg.grdTexte;
+    QTest::mouseClick(G->viewport(), Qt::LeftButton, {}, G->visualRect(G->model()->index(0, 0)).center());
+    QTest::keyClick(G, Qt::Key_Down);
+    ASSERT_EQ(Dlg.tblTexte.State(), dsInsert);
+    for (const QChar C : QStringLiteral("Inlay"))
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(C), Qt::NoModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    EXPECT_EQ(Dlg.result(), TdlgPatinfoTexte::mrOk);
+    TTable T(&Session);
+    OpenTable(T, QStringLiteral("GZSTEXTE.DB"));
+    QStringList Zeilen;
+    for (T.First(); !T.Eof(); T.Next())
+        Zeilen << T.FieldByName("Counter").AsString() + QLatin1Char(':') + T.FieldByName("Bezeichnung").AsString();
+    Zeilen.sort();
+    EXPECT_EQ(Zeilen, (QStringList{QStringLiteral("1:Krone"), QStringLiteral("2:Inlay")}));
+}
+
 }  // namespace

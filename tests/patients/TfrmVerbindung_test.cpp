@@ -353,6 +353,58 @@ TEST_F(MailboxWindow, ClosingDuringTheRetrievalStopsItAfterTheMailInHandAndClose
     }
 }
 
+// During "Verbinden" the deletes, "&Parameter" and the folder tree stayed
+// usable: a server "L&öschen" then ended the retrieval's session, so every
+// mail after it failed, and cleared the busy flag that holds a close back.
+TEST_F(MailboxWindow, DuringTheRetrievalNothingCanDeleteOrChangeWhatItFillsAndEveryMailArrives)
+{
+    Settings.POP3 = QStringLiteral("127.0.0.1");
+    Settings.KontoName = QStringLiteral("praxis");
+    Settings.UserPW = QStringLiteral("geheim");
+    Settings.KlartextAnmeldung = true;
+    Settings.LocalClient = false;
+    Settings.DFUE = 0;
+    Mail.Timeout = 10;
+    Mail.POPBez.clear();
+    Anfuegen({.SitzungNr = 1, .Konto = KontoPosteingang});
+    DovecotServer Server;
+    for (const char* Betreff : {"Eins", "Zwei", "Drei"})
+        Server.AddMessage(QByteArray("From: Labor <labor@example.org>\nTo: praxis@example.com\nSubject: ") + Betreff +
+                          "\n\nText\n");
+    ASSERT_TRUE(Server.Start());
+    Mail.POPPort = Server.Port();
+    auto F = Oeffnen();
+    F->ParameterDialog = [] {};
+    ASSERT_TRUE(F->btnServerLoeschen->isEnabled());
+    ASSERT_TRUE(F->btnLoeschen->isEnabled());
+    QStringList Bedienbar;
+    bool Versucht = false;
+    QObject::connect(F->StatusBar, &QStatusBar::messageChanged, F.get(), [&](const QString& T) {
+        if (Versucht || T != QLatin1String("E-Mails abrufen..."))
+            return;
+        Versucht = true;
+        QTimer::singleShot(0, F.get(), [&] {
+            for (QWidget* W : std::initializer_list<QWidget*>{F->btnLoeschen, F->btnServerLoeschen, F->btnParameter,
+                                                              F->trvKonten, F->btnVerbinden})
+                if (W->isEnabled())
+                    Bedienbar << W->objectName() + QLatin1Char(':') +
+                                     (qobject_cast<QPushButton*>(W) ? qobject_cast<QPushButton*>(W)->text() : QString());
+            QTest::mouseClick(F->btnServerLoeschen, Qt::LeftButton);
+            QTest::keyClick(F.get(), Qt::Key_Odiaeresis, Qt::AltModifier);
+        });
+    });
+    QTest::mouseClick(F->btnVerbinden, Qt::LeftButton);
+    EXPECT_TRUE(Versucht);
+    EXPECT_EQ(Bedienbar, QStringList{}) << "usable during the retrieval";
+    ExpectNothingAsked();
+    const QStringList Konten = Werte(QStringLiteral("Konto"));
+    EXPECT_EQ(Konten.size(), 4) << Konten.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(Konten.filter(QStringLiteral(":-80")).size(), Konten.size());
+    EXPECT_TRUE(F->btnVerbinden->isEnabled());
+    EXPECT_TRUE(F->btnLoeschen->isEnabled());
+    EXPECT_TRUE(F->trvKonten->isEnabled());
+}
+
 // Anything dragged from another program onto a folder moved the marked mails.
 TEST_F(MailboxWindow, ADropFromOutsideTheMailBoxMovesNothing)
 {

@@ -3,6 +3,7 @@
 #include "tests/repair/RepairFixture.h"
 
 #include "repair/DataIntegrity.h"
+#include "tests/support/HeldRow.h"
 #include "tests/support/Python.h"
 
 #include <QDir>
@@ -180,6 +181,31 @@ TEST_F(DataIntegrity, OrphanPhotoTakesItsPictureFileAndAMissingFileIsNoError)
     EXPECT_EQ(R.Deleted, 2);
     EXPECT_TRUE(QFile::exists(Tree.DataDir() + QStringLiteral("/Photos/Photo5_1.cmp")));
     EXPECT_FALSE(QFile::exists(Tree.DataDir() + QStringLiteral("/Photos/Photo6_1.cmp")));
+}
+
+// A picture row that another station holds stops the removal and brings back
+// the rows already removed: their picture files stay beside them.
+TEST_F(DataIntegrity, APictureRowHeldElsewhereKeepsEveryPictureFileOfTheUndoneRemoval)
+{
+    Add(QStringLiteral("PHOTOS.DB"), {{QStringLiteral("Buchungs-Nr"), 6}, {QStringLiteral("Bild-Nr"), 1}});
+    Add(QStringLiteral("PHOTOS.DB"), {{QStringLiteral("Buchungs-Nr"), 6}, {QStringLiteral("Bild-Nr"), 2}});
+    ASSERT_TRUE(QDir().mkpath(Tree.DataDir() + QStringLiteral("/Photos")));
+    for (const char* Name : {"Photo6_1.cmp", "Photo6_2.cmp"}) {
+        QFile F(Tree.DataDir() + QStringLiteral("/Photos/") + QString::fromUtf8(Name));
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    }
+    HeldRow AndereStation;
+    ASSERT_TRUE(AndereStation.Hold(Tree.DataDir(), QStringLiteral("PHOTOS.DB"), QStringLiteral("Buchungs-Nr;Bild-Nr"),
+                                   {6, 2}, &Session))
+        << AndereStation.Error().toStdString();
+    TDataIntegrity Check(Db, Tree.DataDir());
+    const TOrphanResult R = Check.CheckDataIntegrity(QStringLiteral("PHOTOS.DB"));
+    AndereStation.Release();
+    EXPECT_FALSE(R.Error.isEmpty());
+    EXPECT_EQ(R.Deleted, 0);
+    EXPECT_EQ(Column(QStringLiteral("PHOTOS.DB"), QStringLiteral("Bild-Nr")), (QStringList{"1", "2"}));
+    EXPECT_TRUE(QFile::exists(Tree.DataDir() + QStringLiteral("/Photos/Photo6_1.cmp")));
+    EXPECT_TRUE(QFile::exists(Tree.DataDir() + QStringLiteral("/Photos/Photo6_2.cmp")));
 }
 
 TEST_F(DataIntegrity, LowerCaseNameOrUnknownTableChangesNothing)
