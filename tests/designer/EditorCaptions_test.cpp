@@ -125,7 +125,9 @@ TEST(DesignerEditors, TheVerbsChoosersSayOKAndAbbrechenAndShowTheirTitlesWhole)
         ASSERT_NE(Control, nullptr);
         QStringList Found;
         QStringList Texts;
+        QString Title;
         WhenShownFromPlugin<QDialog>([&](QDialog& D) {
+            Title = D.windowTitle();
             Found = Faults(D);
             for (QAbstractButton* B : D.findChildren<QAbstractButton*>())
                 Texts << B->text();
@@ -134,6 +136,8 @@ TEST(DesignerEditors, TheVerbsChoosersSayOKAndAbbrechenAndShowTheirTitlesWhole)
         RunVerb(Control, C.Verb);
         EXPECT_EQ(Found.join("\n").toStdString(), "");
         EXPECT_EQ(Texts.join(",").toStdString(), "OK,Abbrechen");
+        // Titled as the menu entry, its dots included.
+        EXPECT_EQ(Title, C.Verb);
         Form->close();
     }
 }

@@ -288,7 +288,8 @@ bool RunComponentVerb(const QString& Verb, QWidget* Widget, const TPropertyWrite
         }
         if (Verb == Verbs::TabSetItems || Verb == Verbs::TabPagesItems) {
             QStringList Lines = TabSet->Items();
-            if (!EditLines(Parent, QStringLiteral("Items bearbeiten"), Lines))
+            // Titled as the menu entry that opened it, dots included.
+            if (!EditLines(Parent, Verb, Lines))
                 return false;
             Write(Widget, QStringLiteral("Items"), Lines);
             return true;

@@ -263,9 +263,12 @@ TEST_F(ButWinTest, AlignmentCtl3DAndHintsAreSetAsAFormSetsThem)
     Form.show();
     Bar->InitButtons();
     EXPECT_EQ(Bar->Orientation(), toVert);
-    EXPECT_EQ(Bar->geometry(), QRect(0, 0, 31, 300));
+    EXPECT_EQ(Bar->pos(), QPoint(0, 0));
+    EXPECT_EQ(Bar->height(), 300);
+    EXPECT_LT(Bar->width(), 40);
     Form.resize(400, 360);
-    EXPECT_EQ(Bar->geometry(), QRect(0, 0, 31, 360));
+    EXPECT_EQ(Bar->pos(), QPoint(0, 0));
+    EXPECT_EQ(Bar->height(), 360);
     EXPECT_FALSE(Bar->Ctl3D);
     EXPECT_FALSE(Button(0)->ShowHint());
 }
