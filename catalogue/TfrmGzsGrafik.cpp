@@ -24,6 +24,9 @@ int TfrmGzsGrafik::BearbeitenPauseMs = 1000;
 
 const QString GrafikNichtGespeichert =
     QStringLiteral("Die Grafik ist noch nicht gespeichert.\rSoll sie gespeichert werden ?");
+const QString LayoutNichtGespeichert =
+    QStringLiteral("Die Werte aus GzsDefault.Rec sind geändert und noch nicht gespeichert.\r"
+                   "Sollen sie gespeichert werden ?");
 
 namespace {
 const QString Counter = QStringLiteral("Counter");
@@ -355,7 +358,40 @@ void TfrmGzsGrafik::FormShow()
 
 void TfrmGzsGrafik::FormCloseQuery(bool& CanClose)
 {
-    CanClose = GrafikAbfragen();
+    CanClose = GrafikAbfragen() && LayoutAbfragen();
+}
+
+bool TfrmGzsGrafik::LayoutAbfragen()
+{
+    // A number typed and not yet taken by its edit counts as typed.
+    for (QSpinBox* S : {spTop, spLeft, spWidth, spHeight})
+        S->interpretText();
+    bool Geaendert = false;
+    for (const auto& [Schluessel, Werte] : LayoutVorher) {
+        const TLayoutWerte Jetzt = LayoutLesen(Schluessel.first, Schluessel.second);
+        Geaendert = Geaendert || Jetzt.Left != Werte.Left || Jetzt.Top != Werte.Top || Jetzt.Right != Werte.Right ||
+                    Jetzt.Bottom != Werte.Bottom;
+    }
+    if (!Geaendert)
+        return true;
+    MessageBeep(TBeepKind::Question);
+    switch (MessageDlg(LayoutNichtGespeichert, mtConfirmation, mbYes | mbNo | mbAbort)) {
+    case mrYes: {
+        bool Gespeichert = false;
+        AtControlEdge([&] {
+            sbSave1Click();
+            Gespeichert = true;
+        });
+        return Gespeichert;
+    }
+    case mrNo:
+        for (const auto& [Schluessel, Werte] : LayoutVorher)
+            LayoutSetzen(Schluessel.first, Schluessel.second, Werte);
+        LayoutVorher.clear();
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool TfrmGzsGrafik::Ungespeichert() const
@@ -432,12 +468,16 @@ void TfrmGzsGrafik::SymbolZeichnen()
 
 TLayoutWerte TfrmGzsGrafik::LayoutLesen() const
 {
-    const int Zahn = AktZahn();
+    return LayoutLesen(DrawAs(), AktZahn());
+}
+
+TLayoutWerte TfrmGzsGrafik::LayoutLesen(int Art, int Zahn) const
+{
     QRect R;
     if (zsp->GetActive()) {
-        if (DrawAs() == 1)
+        if (Art == 1)
             R = zsp->GetModellRect(Zahn);
-        else if (DrawAs() == 5)
+        else if (Art == 5)
             R = zsp->GetQuadrantRect(Zahn);
         else
             R = zsp->GetZahnRect(Zahn);
@@ -447,15 +487,22 @@ TLayoutWerte TfrmGzsGrafik::LayoutLesen() const
 
 void TfrmGzsGrafik::LayoutSchreiben(const TLayoutWerte& W)
 {
-    const int Zahn = AktZahn();
+    const std::pair<int, int> Schluessel{DrawAs(), AktZahn()};
+    if (!LayoutVorher.count(Schluessel))
+        LayoutVorher[Schluessel] = LayoutLesen(Schluessel.first, Schluessel.second);
+    LayoutSetzen(Schluessel.first, Schluessel.second, W);
+    Layout = W;
+}
+
+void TfrmGzsGrafik::LayoutSetzen(int Art, int Zahn, const TLayoutWerte& W)
+{
     const QRect R(W.Left, W.Top, W.Right - W.Left, W.Bottom - W.Top);
-    if (DrawAs() == 1)
+    if (Art == 1)
         zsp->SetModellRect(Zahn, R);
-    else if (DrawAs() == 5)
+    else if (Art == 5)
         zsp->SetQuadrantRect(Zahn, R);
     else
         zsp->SetZahnRect(Zahn, R);
-    Layout = W;
 }
 
 // ---------------------------------------------------------------------------
@@ -515,6 +562,7 @@ void TfrmGzsGrafik::spTopChange()
 void TfrmGzsGrafik::sbSave1Click()
 {
     zsp->SchreibeGzsDefault();
+    LayoutVorher.clear();
 }
 
 void TfrmGzsGrafik::sbSpiegelnClick()

@@ -42,6 +42,7 @@ int KieferStartZahn(int Zahn);
 bool GleichesBild(const TBitmap& A, const TBitmap& B);
 // Asked before a picture shown but not stored is given up.
 extern const QString GrafikNichtGespeichert;
+extern const QString LayoutNichtGespeichert;
 
 class TfrmGzsGrafik : public TForm {
 public:
@@ -79,6 +80,9 @@ public:
     TBitmap Quelle, Arbeit, Sicherung;
     bool Sperre = false;
     TLayoutWerte Layout;
+    // The layout values the file holds, of each tooth (by DrawAs and tooth)
+    // whose values were changed since the file was last written.
+    std::map<std::pair<int, int>, TLayoutWerte> LayoutVorher;
     // Where the chart was last scrolled: true to the top.
     bool ChartAmAnfang = true;
     // The current tooth's picture as the catalogue holds it, shown side.
@@ -131,7 +135,9 @@ private:
     void ChartScrollen(bool Oben);
     void SymbolZeichnen();
     TLayoutWerte LayoutLesen() const;
+    TLayoutWerte LayoutLesen(int Art, int Zahn) const;
     void LayoutSchreiben(const TLayoutWerte& R);
+    void LayoutSetzen(int Art, int Zahn, const TLayoutWerte& W);
     void ZeileFindenOderAnlegen();
     void Unterlegen(int Basis);
     void MitSymbol(bool Ueberlagern);
@@ -140,6 +146,9 @@ private:
     // Before the shown picture is given up: Ja stores it, Nein drops it,
     // Abbrechen (false) stays. True without a question when nothing is unstored.
     bool GrafikAbfragen();
+    // The same for layout values typed into the layout edits and not yet
+    // written to the layout file: Nein gives the chart its stored values back.
+    bool LayoutAbfragen();
 
     TfrmSymbole& Owner;
     QTimer* Pause = nullptr;

@@ -210,6 +210,13 @@ void TVezIrudu::EreignisseSetzen()
         if (!S.OeffnetGerade())
             tblOCGAfterEdit(D);
     };
+    // A row posted by a move to another row of its grid is as much the
+    // symbol's change as one posted by leaving the grid: "Nein" to the
+    // symbol's question takes both back.
+    for (TTable* T : {&S.tblOCG, &S.tblOCJ, &S.tblOCZ}) {
+        T->BeforePost = [this, T](TDataSet&) { VorDemPosten(*T); };
+        T->AfterPost = [this, T](TDataSet&) { NachDemPosten(*T); };
+    }
     S.tblOCZ.OnCalcFields = [this](TDataSet& D) { tblOCZCalcFields(D); };
     S.tblOCG.OnCalcFields = [this](TDataSet& D) { tblOCGCalcFields(D); };
     S.tblOCJ.OnCalcFields = [this](TDataSet& D) { tblOCJCalcFields(D); };
@@ -363,18 +370,30 @@ void UnterzeilenLoeschen(const TTable& Ansicht, const QString& Feld, int Wert, c
 
 void TVezIrudu::VorlaeufigPosten(TTable& T)
 {
-    const bool Neu = T.State() == dsInsert;
-    const int Vorher = T.FieldByName(Counter).AsInteger();
-    std::optional<QVariantMap> Gespeichert = Neu ? std::nullopt : GespeicherteZeile(T, Vorher);
     T.Post();
+}
+
+void TVezIrudu::VorDemPosten(TTable& T)
+{
+    const bool Neu = T.State() == dsInsert;
+    PostVorher[&T] = {Neu, Neu ? std::nullopt : GespeicherteZeile(T, T.FieldByName(Counter).AsInteger())};
+}
+
+void TVezIrudu::NachDemPosten(TTable& T)
+{
+    const auto It = PostVorher.find(&T);
+    if (It == PostVorher.end())
+        return;
+    const TPostVorher Vorher = std::move(It->second);
+    PostVorher.erase(It);
     // A row noted before keeps what it had when the symbol's edit began.
     const int Nummer = T.FieldByName(Counter).AsInteger();
     for (const TVorlaeufig& V : Vorlaeufige)
         if (V.Tabelle == &T && V.Nummer == Nummer)
             return;
-    if (!Neu && !Gespeichert)
+    if (!Vorher.Neu && !Vorher.Gespeichert)
         return;
-    Vorlaeufige.push_back({&T, Nummer, Neu ? std::nullopt : Gespeichert});
+    Vorlaeufige.push_back({&T, Nummer, Vorher.Neu ? std::nullopt : Vorher.Gespeichert});
 }
 
 // Newest first: an assignment goes before its choice, a choice before its group.

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -95,6 +96,10 @@ private:
     // save (a choice needs its group stored, an assignment its choice) is
     // stored at once and noted, so that dropping the symbol takes it back.
     void VorlaeufigPosten(TTable& T);
+    // Every post of a row of the page is noted the same way, whichever way
+    // it came: these two run around it.
+    void VorDemPosten(TTable& T);
+    void NachDemPosten(TTable& T);
     void VorlaeufigeZuruecknehmen();
     struct TVorlaeufig {
         TTable* Tabelle;
@@ -102,6 +107,11 @@ private:
         std::optional<QVariantMap> Vorher;  // none: the row was new
     };
     std::vector<TVorlaeufig> Vorlaeufige;
+    struct TPostVorher {
+        bool Neu = false;
+        std::optional<QVariantMap> Gespeichert;
+    };
+    std::map<const TTable*, TPostVorher> PostVorher;
     size_t NachPostPlatz = 0, AbbruchPlatz = 0;
     bool OCRechnet = false;
     std::unique_ptr<TTransactionScope> GruppeScope, AuswahlScope;

@@ -217,8 +217,9 @@ TParameterWerte TfrmParameter::Werte() const
     W.SendZahnkreuz = chkSendZahnkreuz->isChecked();
     W.Materialabfrage = chkMatabfrageZeigen->GetChecked();
     W.Twain16Bit = chkTwain16Bit->isChecked();
-    W.DatenPfad = DatenPfad;
-    W.VideoPfad = VideoPfad;
+    // The paths as the edits show them: one typed and not yet left counts.
+    W.DatenPfad = OhneEndTrenner(edDatenPfad->text());
+    W.VideoPfad = OhneEndTrenner(edVideoPfad->text());
     W.CDPfad = CDPfad;
     W.Kartenleser = Kartenleser;
     return W;
@@ -241,16 +242,22 @@ void TfrmParameter::FormCloseQuery(bool& CanClose)
             return;
         }
         if (ModalResult() != mrOk && ModalResult() != mrParameterDienst) {
-            // Esc, the close box and "Abbrechen" dropped whatever was typed
-            // without a word; now the user decides.
-            if (Geaendert() && MessageDlg(QStringLiteral("Die Änderungen an den Einstellungen werden nicht gespeichert.") +
-                                              QChar(13) + QStringLiteral("Möchten Sie die Änderungen wirklich verwerfen ?"),
-                                          mtConfirmation, mbYes | mbNo) != mrYes) {
+            // Esc, the close box and "Abbrechen" ask the question of every
+            // window: "Ja" stores, "Nein" drops, "Abbrechen" stays.
+            if (!Geaendert()) {
+                Verwerfen();
+                return;
+            }
+            const int Antwort = MessageDlg(QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"),
+                                           mtConfirmation, mbYesNoCancel);
+            if (Antwort == mrNo) {
+                Verwerfen();
+                return;
+            }
+            if (Antwort != mrYes) {
                 CanClose = false;
                 return;
             }
-            Verwerfen();
-            return;
         }
         Speichern();
     } catch (const std::exception& E) {
@@ -314,6 +321,7 @@ void TfrmParameter::ZustandMerken()
 {
     Gemerkt.clear();
     NeueBanken.clear();
+    GespeicherteBanken.clear();
     for (TDataSet* Tabelle : BearbeiteteTabellen()) {
         TGemerkteTabelle G;
         G.Tabelle = Tabelle;
@@ -362,6 +370,19 @@ void TfrmParameter::Verwerfen()
             if (!T.Fields(i).Calculated() && T.Fields(i).Value() != G.Werte[i])
                 T.Fields(i).SetValue(G.Werte[i]);
     }
+    // A bank "&Neu" stored while it was being typed into gets its stored
+    // values back.
+    for (auto It = GespeicherteBanken.cbegin(); It != GespeicherteBanken.cend(); ++It) {
+        if (!tblBank.Active() || tblBank.State() != dsBrowse || NeueBanken.contains(It.key()) ||
+            !tblBank.Locate(QStringLiteral("Nummer"), It.key(), 0))
+            continue;
+        tblBank.Edit();
+        for (int i = 0; i < tblBank.FieldCount() && i < It.value().size(); ++i)
+            if (!tblBank.Fields(i).Calculated() && tblBank.Fields(i).Value() != It.value()[i])
+                tblBank.Fields(i).SetValue(It.value()[i]);
+        tblBank.Post();
+    }
+    GespeicherteBanken.clear();
     // "&Neu" stored its bank at once for the number; it goes again.
     for (const int Nummer : std::as_const(NeueBanken))
         if (tblBank.Active() && tblBank.State() == dsBrowse && tblBank.Locate(QStringLiteral("Nummer"), Nummer, 0))
@@ -563,6 +584,26 @@ void TfrmParameter::btnWerksvorgabenClick()
 
 void TfrmParameter::btnBankNeuClick()
 {
+    // The bank being typed into is stored for the new row to follow it; a
+    // dialog left with "Nein" takes that back, as it does every other change.
+    if (tblBank.Active() && tblBank.State() == dsEdit) {
+        tblBank.UpdateRecord();
+        const int Nummer = tblBank.FieldByName(QStringLiteral("Nummer")).AsInteger();
+        if (tblBank.Modified() && !NeueBanken.contains(Nummer) && !GespeicherteBanken.contains(Nummer)) {
+            TTable Gespeichert;
+            Gespeichert.SetDatabaseName(tblBank.DatabaseName());
+            Gespeichert.SetTableName(tblBank.TableName());
+            Gespeichert.Open();
+            if (Gespeichert.Locate(QStringLiteral("Nummer"), Nummer, 0)) {
+                QList<QVariant> Werte;
+                for (int i = 0; i < tblBank.FieldCount(); ++i)
+                    Werte << (tblBank.Fields(i).Calculated()
+                                  ? QVariant()
+                                  : Gespeichert.FieldByName(tblBank.Fields(i).FieldName()).Value());
+                GespeicherteBanken.insert(Nummer, Werte);
+            }
+        }
+    }
     BankAnlegen(frmMain->tblParam, tblBank);
     NeueBanken << tblBank.FieldByName(QStringLiteral("Nummer")).AsInteger();
     edBankName->setFocus();

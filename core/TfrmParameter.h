@@ -19,6 +19,9 @@
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TTable.h"
 
+#include <QMap>
+#include <QVariant>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -320,6 +323,8 @@ private:
     // The banks "&Neu" stored (for their number) since the dialog opened;
     // a cancelled dialog takes them back.
     QList<int> NeueBanken;
+    // The stored values of banks "&Neu" stored while they were typed into.
+    QMap<int, QList<QVariant>> GespeicherteBanken;
     struct TDialogStand {
         TParameterWerte Werte;
         std::vector<TDruckEinstellung> Drucker;

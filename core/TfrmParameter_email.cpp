@@ -303,8 +303,9 @@ TEMailWerte TfrmParameter::EMailWerte() const
     W.LocalDelete = chkLocalDelete->isChecked();
     W.LocalDialog = chkLocalDialog->isChecked();
     W.BelegVersandArt = std::max(0, cbBelegVersandArt->currentIndex());
-    W.PostAusPfad = PostAusPfad;
-    W.PostEinPfad = PostEinPfad;
+    // The folders as the edits show them: one typed and not yet left counts.
+    W.PostAusPfad = OhneEndTrenner(edPostAusPfad->text());
+    W.PostEinPfad = OhneEndTrenner(edPostEinPfad->text());
     return W;
 }
 
@@ -323,8 +324,10 @@ void TfrmParameter::cbMethodeChange()
 {
     const bool Lokal = cbMethode->currentIndex() == 1;
     nbMail->setCurrentWidget(Lokal ? MailApi : MailStd);
-    (Lokal ? edApiEMailAdresse : edEMailAdresse)->setText(Settings.EMailAdresse);
-    (Lokal ? edApiAbsender : edAbsender)->setText(Settings.Absender);
+    // Both pages edit the same address and sender: the page shown takes what
+    // the other one shows, typed or stored.
+    (Lokal ? edApiEMailAdresse : edEMailAdresse)->setText((Lokal ? edEMailAdresse : edApiEMailAdresse)->text());
+    (Lokal ? edApiAbsender : edAbsender)->setText((Lokal ? edAbsender : edApiAbsender)->text());
 }
 
 void TfrmParameter::cbDFUEChange()

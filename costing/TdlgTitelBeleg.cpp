@@ -235,14 +235,17 @@ void TdlgTitelBeleg::OKBtnClick()
     SetModalResult(mrOk);
 }
 
+// The text of an open cell belongs to the title being left.
 void TdlgTitelBeleg::SpeedButton1Click()
 {
+    grdSplit->CommitEditor();
     if (Logik.TitelWechseln(false))
         paKopf->setText(Logik.Kopf);
 }
 
 void TdlgTitelBeleg::SpeedButton2Click()
 {
+    grdSplit->CommitEditor();
     if (Logik.TitelWechseln(true))
         paKopf->setText(Logik.Kopf);
 }

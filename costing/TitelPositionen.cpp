@@ -806,7 +806,12 @@ int TTitelPositionen::VerlassenAbfragen()
 
 bool TTitelPositionen::TitelWechseln(bool Vorwaerts)
 {
-    if (Geaendert) {
+    // A sub-position being typed is a change of this title as much as a
+    // posted one: the switch closes its table and would drop it unasked.
+    if (Bearbeitet(tblTiPos))
+        tblTiPos.UpdateRecord();
+    const bool Getippt = Bearbeitet(tblTiPos) && tblTiPos.Modified();
+    if (Geaendert || Getippt) {
         MessageBeep(TBeepKind::Warning);
         if (MessageDlg(S("Sollen die Änderungen des vorherigen Titels gespeichert werden ?"), mtConfirmation,
                        mbYes | mbNo) == mrYes) {

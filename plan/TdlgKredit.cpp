@@ -81,11 +81,14 @@ void TdlgKredit::btnOkClick()
         SetModalResult(mrOk);
 }
 
-// "Abbrechen" and the close box ask about a typed term; Esc in the grid
-// drops it as the grid's Esc does.
+// Esc, "Abbrechen" and the close box ask about a typed term, the text of an
+// open cell included.
 void TdlgKredit::FormCloseQuery(bool& CanClose)
 {
-    if (ModalResult() == mrOk || !GzsDB || !InBearbeitung(GzsDB->tblKredit) || !GzsDB->tblKredit.Modified())
+    if (ModalResult() == mrOk || !GzsDB)
+        return;
+    grdKredit->CommitEditor();
+    if (!InBearbeitung(GzsDB->tblKredit) || !GzsDB->tblKredit.Modified())
         return;
     switch (MessageDlg(QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"), mtConfirmation,
                        mbYesNoCancel)) {
@@ -125,7 +128,7 @@ void TdlgKredit::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
             Key = 0;
         }
     } else if (Key == Qt::Key_Escape) {
-        AusstehendesVerwerfen();
+        // The way out of "Abbrechen", with its question about a typed term.
         SetModalResult(mrCancel);
         Key = 0;
     } else if (Shift == Qt::ControlModifier && (Key == Qt::Key_Up || Key == Qt::Key_Down)) {

@@ -68,6 +68,19 @@ QLabel* Beschriftung(QWidget* Parent, const QString& Text, int Left, int Top, QW
     return L;
 }
 
+// A practice cell shows a calculated field, the practice code of the
+// laboratory code behind it. What the user types there is a code for the
+// session to place (it reads the cell's text from the change notices), not a
+// value for the field: writing it would be refused on every way out of the
+// cell, the close of the screen included.
+class TZKPraxisZelle : public T_DBEdit {
+public:
+    explicit TZKPraxisZelle(QWidget* Parent) : T_DBEdit(Parent)
+    {
+        Link.OnUpdateData = [](TFieldDataLink&) {};
+    }
+};
+
 QString Kurz(const QString& Hinweis)
 {
     const int Strich = Hinweis.indexOf(QLatin1Char('|'));
@@ -156,7 +169,7 @@ void TfrmGzs::ZahnkreuzBauen()
             ZKZahnnummern[Z.Name] = L;
             continue;
         }
-        auto* E = new T_DBEdit(Flaeche);
+        T_DBEdit* E = Z.Art == TZKZellenArt::Praxis ? new TZKPraxisZelle(Flaeche) : new T_DBEdit(Flaeche);
         E->setObjectName(Z.Name);
         E->setGeometry(Z.Left, Z.Top, ZKZellenBreite, ZKZellenHoehe);
         E->setFrame(false);

@@ -336,7 +336,7 @@ void TDataSet::EnableControls()
 void TDataSet::UpdateRecord()
 {
     if (CurrentState != dsEdit && CurrentState != dsInsert)
-        DatabaseError(QStringLiteral("%1 befindet sich nicht im Bearbeitungs- oder Einfügemodus.").arg(DisplayName()),
+        DatabaseError(QStringLiteral("Die Eingaben können nicht übernommen werden, weil der Datensatz gerade nicht bearbeitet wird (%1).").arg(DisplayName()),
                       TDbErrorKind::NotEditing);
     DataEvent(deUpdateData);
 }
@@ -388,7 +388,7 @@ void TDataSet::SetFieldData(const TField& Field, const QVariant& Value)
 {
     if (Field.Calculated()) {
         if (CurrentState != dsCalcFields)
-            DatabaseError(QStringLiteral("Feld '%1' ist berechnet und kann nur in OnCalcFields gesetzt werden.").arg(Field.FieldName()),
+            DatabaseError(QStringLiteral("Der Inhalt dieses Feldes wird vom Programm berechnet; eine Eingabe darin kann nicht übernommen werden (Feld '%1').").arg(Field.FieldName()),
                           TDbErrorKind::ReadOnly);
         CalcBuffer[static_cast<size_t>(Field.FieldNo())] = Value;
         return;
@@ -400,11 +400,11 @@ void TDataSet::SetFieldData(const TField& Field, const QVariant& Value)
         return;
     }
     if (CurrentState != dsEdit && CurrentState != dsInsert)
-        DatabaseError(QStringLiteral("%1 befindet sich nicht im Bearbeitungs- oder Einfügemodus (Feld '%2').")
+        DatabaseError(QStringLiteral("Die Eingabe kann nicht übernommen werden, weil der Datensatz gerade nicht bearbeitet wird (Feld '%2', %1).")
                           .arg(DisplayName(), Field.FieldName()),
                       TDbErrorKind::NotEditing);
     if (Field.ReadOnly())
-        DatabaseError(QStringLiteral("Feld '%1' kann nicht geändert werden.").arg(Field.FieldName()), TDbErrorKind::ReadOnly);
+        DatabaseError(QStringLiteral("Dieses Feld ist schreibgeschützt und kann nicht geändert werden (Feld '%1').").arg(Field.FieldName()), TDbErrorKind::ReadOnly);
     QVariant Old = Buffer[No];
     Buffer[No] = Value;
     TField& F = const_cast<TField&>(Field);

@@ -491,7 +491,7 @@ private:
 std::unique_ptr<QIODevice> TBlobField::CreateBlobStream(TBlobStreamMode Mode)
 {
     if (Mode != bmRead && DataSet().State() != dsEdit && DataSet().State() != dsInsert)
-        DatabaseError(QStringLiteral("Feld '%1' kann nur im Bearbeitungs- oder Einfügemodus geschrieben werden.").arg(FieldName()),
+        DatabaseError(QStringLiteral("Das Feld kann nur geändert werden, während sein Datensatz bearbeitet wird (Feld '%1').").arg(FieldName()),
                       TDbErrorKind::NotEditing);
     return std::make_unique<TBlobStream>(*this, Mode);
 }

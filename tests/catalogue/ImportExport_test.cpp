@@ -916,6 +916,65 @@ TEST_F(VezIruduTest, RowsStoredAheadOfTheSymbolsSaveFollowTheCloseAnswer)
     }
 }
 
+// A renamed choice posted by the grid's move to the next choice was not
+// noted as the symbol's change, so "Nein" kept it, while the same change
+// left by entering the assignments' grid was taken back. Both are taken back.
+TEST_F(VezIruduTest, AChoicePostedByAMoveInsideItsGridIsTakenBackByNeinLikeOneLeftForTheNextGrid)
+{
+    GruppeMitAuswahl();
+    const auto Name60 = [] {
+        const auto Z = Zeilen(Daruze, QStringLiteral("GZSOCJ.DB"), QStringLiteral("Counter = 60"));
+        return Z.size() == 1 ? Z.front().value(QStringLiteral("Bezeichnung")).toString() : QString();
+    };
+    enum class TWeg { ZeileImGitter, NaechstesGitter };
+    for (const TWeg Weg : {TWeg::ZeileImGitter, TWeg::NaechstesGitter}) {
+        SCOPED_TRACE(int(Weg));
+        TfrmSymbole& E = Editor();
+        E.show();
+        E.activateWindow();
+        QApplication::setActiveWindow(&E);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&E));
+        ASSERT_TRUE(E.SeiteZeigen(ksVezIrudu));
+        QApplication::processEvents();
+        TKatalogSitzung& S = *E.S;
+        TUebersetzungSeiten& P = *E.Uebersetzung;
+        ASSERT_TRUE(S.tblOCG.Locate(Counter, 50, 0));
+        ASSERT_TRUE(S.tblOCJ.Locate(Counter, 60, 0));
+        QApplication::processEvents();
+        TDBGrid* G = P.grdOCJ;
+        G->setFocus();
+        QApplication::processEvents();
+        int Spalte = -1;
+        for (int i = 0; i < G->Selected().size(); ++i)
+            if (G->Selected().at(i).section(QLatin1Char('\t'), 0, 0) == QLatin1String("Bezeichnung"))
+                Spalte = i;
+        ASSERT_GE(Spalte, 0);
+        const int Zeile = G->Model().CurrentRow();
+        G->setCurrentIndex(G->model()->index(Zeile, Spalte));
+        QTest::keyClick(G, Qt::Key_F2);
+        QWidget* Zelle = QApplication::focusWidget();
+        ASSERT_NE(Zelle, G);
+        QTest::keyClick(Zelle, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Zelle, QStringLiteral("Umbenannt"));
+        QTest::keyClick(Zelle, Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(S.tblOCJ.State(), dsEdit);
+        if (Weg == TWeg::ZeileImGitter)
+            QTest::keyClick(G, Zeile == 0 ? Qt::Key_Down : Qt::Key_Up);
+        else
+            QTest::mouseClick(P.grdOCZ->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        QApplication::processEvents();
+        ASSERT_EQ(S.tblOCJ.State(), dsBrowse);
+        ASSERT_EQ(Name60(), QStringLiteral("Umbenannt"));
+        ExpectQuestion(QStringLiteral("No"), QStringLiteral("Bearbeitung abbrechen."));
+        EXPECT_TRUE(E.CloseForm());
+        EXPECT_EQ(MsgTexts().size(), 1);
+        EXPECT_EQ(Name60(), QStringLiteral("Wahl"));
+        Form.reset();
+        TestResponder().Reset();
+    }
+}
+
 // The assignment's jumbo list shows the jumbo of the current row, also when
 // the row changes and after the list was closed with Esc; a jumbo chosen
 // with the keys goes into the row with its code and symbol.

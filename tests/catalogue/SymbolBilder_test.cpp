@@ -795,6 +795,66 @@ print(kind, left, top, width, height)
                                   .toUtf8());
 }
 
+// Layout values typed into the tooth rectangle's edits went with Esc or the
+// close box without a question. They are asked about: "Abbrechen" stays
+// with them, "Nein" gives the chart its stored values back, "Ja" writes the
+// layout file.
+TEST_F(SymbolBildTest, TypedLayoutValuesAreAskedAboutOnEscAndTheCloseBox)
+{
+    const QString Frage = QStringLiteral("Die Werte aus GzsDefault.Rec sind geändert");
+    const QString Rec = QDir(DataDir()).filePath(QStringLiteral("gzsdefault.REC"));
+    QString Gefunden;
+    ASSERT_TRUE(FindFileNoCase(Rec, Gefunden));
+    const auto Inhalt = [&Gefunden] {
+        QFile F(Gefunden);
+        return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+    };
+    enum Weg { Schliessfeld, Esc };
+    const struct {
+        Weg W;
+        const char* Antwort;
+    } Faelle[] = {{Esc, "No"}, {Schliessfeld, "No"}, {Esc, "Yes"}};
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(std::string(F.W == Esc ? "Esc " : "Schliessfeld ") + F.Antwort);
+        TestResponder().Reset();
+        const QByteArray Vorher = Inhalt();
+        Editor();
+        auto G = Grafik(14);
+        G->activateWindow();
+        QApplication::setActiveWindow(G.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(G.get()));
+        const QRect Alt = G->zsp->GetZahnRect(14);
+        G->spLeft->setFocus();
+        G->spLeft->selectAll();
+        QTest::keyClicks(G->spLeft, QString::number(Alt.left() + 7));
+        ASSERT_EQ(G->zsp->GetZahnRect(14).left(), Alt.left() + 7);
+        const auto Schliessen = [&] {
+            if (F.W == Esc)
+                QTest::keyClick(G->spLeft, Qt::Key_Escape);
+            else
+                G->close();
+            QApplication::processEvents();
+        };
+        ExpectQuestion(QStringLiteral("Abort"), Frage);
+        Schliessen();
+        EXPECT_TRUE(G->isVisible());
+        EXPECT_EQ(G->spLeft->value(), Alt.left() + 7);
+        const bool Ja = QLatin1String(F.Antwort) == QLatin1String("Yes");
+        ExpectQuestion(QLatin1String(F.Antwort), Frage);
+        Schliessen();
+        EXPECT_FALSE(G->isVisible());
+        EXPECT_EQ(MsgTexts().filter(Frage).size(), 2);
+        if (Ja) {
+            EXPECT_NE(Inhalt(), Vorher);
+        } else {
+            EXPECT_EQ(Inhalt(), Vorher);
+            EXPECT_EQ(G->zsp->GetZahnRect(14), Alt);
+        }
+        G.reset();
+        Form.reset();
+    }
+}
+
 TEST_F(SymbolBildTest, EditingExternallyOpensTheSavedFileAndTakesTheChangeOnYes)
 {
     TfrmSymbole& E = Editor();

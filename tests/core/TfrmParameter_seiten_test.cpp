@@ -421,10 +421,10 @@ TEST_F(SeitenTest, EachControlRuleOfTheMailPageShowsOrEnablesItsControls)
         {"no profile logon disables them", [&] { D.chkLocalLogon->setChecked(false); },
          {{D.lblLocalKontoPW, true, false}, {D.edLocalKontoName, true, false}, {D.chkLocalLogonStay, true, false}},
          [&] { EXPECT_EQ(D.edLocalKontoName->text(), "Profil der Praxis"); }},
-        {"the mail program's method shows its page with the stored address",
+        {"the mail program's method shows its page with the address shown before",
          [&] {
-             Settings.EMailAdresse = QStringLiteral("labor@beispiel.de");
-             Settings.Absender = QStringLiteral("Dentallabor");
+             D.edEMailAdresse->setText(QStringLiteral("labor@beispiel.de"));
+             D.edAbsender->setText(QStringLiteral("Dentallabor"));
              D.cbMethode->setCurrentIndex(1);
          },
          {}, [&] {
@@ -621,6 +621,45 @@ TEST_F(SeitenTest, EachBoxOfTheMailProgramPageSavesIntoItsOwnSetting)
         for (const TKasten& K : Kaesten)
             EXPECT_EQ(Settings.*K.Wert, &K == &Gewaehlt) << K.Name;
     }
+}
+
+// Switching "Bevorzugte Methode" put the stored address and sender into the
+// page shown, over what the user had typed on the other page. Both pages
+// edit the same two settings: the page shown takes what was typed.
+TEST_F(SeitenTest, SwitchingTheMethodKeepsATypedAddressAndSender)
+{
+    Settings.EMailAdresse = QStringLiteral("alt@beispiel.de");
+    Settings.Absender = QStringLiteral("Altes Labor");
+    Settings.LocalClient = false;
+    TfrmParameter& D = Oeffnen();
+    D.pgcParameter->setCurrentWidget(D.tshEMail);
+    D.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&D));
+    const auto Tippen = [](QLineEdit* Edit, const QString& Text) {
+        Edit->setFocus();
+        Edit->selectAll();
+        QTest::keyClicks(Edit, Text);
+    };
+    const auto Methode = [&D](int Index) {
+        D.cbMethode->setFocus();
+        while (D.cbMethode->currentIndex() != Index)
+            QTest::keyClick(D.cbMethode, D.cbMethode->currentIndex() < Index ? Qt::Key_Down : Qt::Key_Up);
+    };
+    Tippen(D.edEMailAdresse, QStringLiteral("neu@beispiel.de"));
+    Tippen(D.edAbsender, QStringLiteral("Neues Labor"));
+    Methode(1);
+    ASSERT_EQ(D.nbMail->currentWidget(), D.MailApi);
+    EXPECT_EQ(D.edApiEMailAdresse->text(), QStringLiteral("neu@beispiel.de"));
+    EXPECT_EQ(D.edApiAbsender->text(), QStringLiteral("Neues Labor"));
+    Tippen(D.edApiAbsender, QStringLiteral("Labor im Mailprogramm"));
+    Methode(0);
+    EXPECT_EQ(D.edEMailAdresse->text(), QStringLiteral("neu@beispiel.de"));
+    EXPECT_EQ(D.edAbsender->text(), QStringLiteral("Labor im Mailprogramm"));
+    ExpectNothingAsked();
+    D.btnSpeichern->click();
+    ASSERT_FALSE(D.isVisible()) << MsgTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Settings.EMailAdresse, QStringLiteral("neu@beispiel.de"));
+    EXPECT_EQ(Settings.Absender, QStringLiteral("Labor im Mailprogramm"));
 }
 
 TEST_F(SeitenTest, WithTheMailProgramChosenItsPagesAddressWins)

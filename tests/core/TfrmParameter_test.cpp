@@ -54,7 +54,8 @@
 
 namespace {
 const QChar CR(13);
-const QString Verwerfen = QStringLiteral("Möchten Sie die Änderungen wirklich verwerfen ?");
+// The question of every window at Esc, the close box and "Abbrechen": "Nein" drops.
+const QString Verwerfen = QStringLiteral("Sollen die Änderungen noch gespeichert werden ?");
 const QString HelpSource = QStringLiteral(QUORBEL_SOURCE_DIR "/data/help");
 
 // Notes the save steps of the printer and e-mail pages.
@@ -295,7 +296,7 @@ void DataFolderChoiceTest::ChooseCloseAndEnd(bool Speichern)
     EXPECT_EQ(Gesehen.InitialDir, Alt);
     EXPECT_EQ(D.edDatenPfad->text(), Neu);
     if (!Speichern)
-        ExpectQuestion(QStringLiteral("Yes"), Verwerfen);
+        ExpectQuestion(QStringLiteral("No"), Verwerfen);
     (Speichern ? D.btnSpeichern : D.btnAbbrechen)->click();
     EXPECT_FALSE(D.isVisible());
     EXPECT_EQ(Settings.DatenPfad, Speichern ? Neu : Alt);
@@ -510,7 +511,7 @@ TEST_F(ParameterDialogTest, CancelStoresNoneOfTheDialogsOwnValues)
     D.edVideoPfad->setText(QStringLiteral("/srv/videos"));
     D.edVideoPfadExit();
     D.chkPlanAest->setChecked(!Vorher.PlanAest);
-    ExpectQuestion(QStringLiteral("Yes"), Verwerfen);
+    ExpectQuestion(QStringLiteral("No"), Verwerfen);
     D.btnAbbrechen->click();
     EXPECT_FALSE(D.isVisible());
     EXPECT_EQ(Settings.CDPfad, Vorher.CDPfad);
@@ -519,10 +520,11 @@ TEST_F(ParameterDialogTest, CancelStoresNoneOfTheDialogsOwnValues)
     EXPECT_EQ(Settings.PlanAest, Vorher.PlanAest);
 }
 
-// Esc, the close box and "Abbrechen" dropped typed settings without a word.
-// Now a changed dialog asks; No keeps it open with what was typed, Yes
-// stores nothing. An unchanged dialog closes without a question.
-TEST_F(ParameterDialogTest, EscAndAbbrechenAskBeforeTypedSettingsGoAndNoKeepsThem)
+// Esc, the close box and "Abbrechen" dropped typed settings without a word,
+// and later offered only to drop them. Now a changed dialog asks the question
+// of every window: "Abbrechen" keeps it open with what was typed, "Nein"
+// stores nothing, "Ja" stores. An unchanged dialog closes without a question.
+TEST_F(ParameterDialogTest, EscAbbrechenAndTheCloseBoxAskTheCommonQuestionAboutTypedSettings)
 {
     const QString Vorher = Settings.SMTP;
     const struct {
@@ -541,21 +543,85 @@ TEST_F(ParameterDialogTest, EscAndAbbrechenAskBeforeTypedSettingsGoAndNoKeepsThe
         ASSERT_TRUE(QTest::qWaitForWindowActive(&D));
         D.edSMTP->selectAll();
         QTest::keyClicks(D.edSMTP, QStringLiteral("mail.praxis-neu.de"));
-        ExpectQuestion(QStringLiteral("No"), Verwerfen);
+        ExpectQuestion(QStringLiteral("Cancel"), Verwerfen);
         Row.Schliessen(D);
         ASSERT_TRUE(D.isVisible());
         EXPECT_EQ(D.edSMTP->text(), QStringLiteral("mail.praxis-neu.de"));
-        ExpectQuestion(QStringLiteral("Yes"), Verwerfen);
+        ExpectQuestion(QStringLiteral("No"), Verwerfen);
         Row.Schliessen(D);
         EXPECT_FALSE(D.isVisible());
         EXPECT_EQ(Settings.SMTP, Vorher);
         EXPECT_EQ(MsgTexts().size(), 2) << "one question for each close";
+
+        TestResponder().Reset();
+        TfrmParameter& Wieder = Oeffnen();
+        Wieder.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Wieder));
+        Wieder.edSMTP->selectAll();
+        QTest::keyClicks(Wieder.edSMTP, QStringLiteral("mail.praxis-neu.de"));
+        ExpectQuestion(QStringLiteral("Yes"), Verwerfen);
+        Row.Schliessen(Wieder);
+        EXPECT_FALSE(Wieder.isVisible());
+        EXPECT_EQ(Settings.SMTP, QStringLiteral("mail.praxis-neu.de"));
+        EXPECT_EQ(MsgTexts().size(), 1);
+        Settings.SMTP = Vorher;
     }
     TestResponder().Reset();
     TfrmParameter& D = Oeffnen();
     D.btnAbbrechen->click();
     EXPECT_FALSE(D.isVisible());
     ExpectNothingAsked();
+}
+
+// A path or mail folder typed and not left is held by its edit only; the
+// dialog compared the values stored on leaving, so Esc, "Abbrechen" and the
+// close box let it go without a question.
+TEST_F(ParameterDialogTest, APathTypedAndNotLeftIsAskedAboutOnEveryWayOut)
+{
+    const TSettings Vorher = Settings;
+    const struct {
+        const char* Edit;
+        QWidget* TfrmParameter::*Seite;
+    } Felder[] = {
+        {"edDatenPfad", &TfrmParameter::tshStammdaten},
+        {"edVideoPfad", &TfrmParameter::tshStammdaten},
+        {"edPostAusPfad", &TfrmParameter::tshEMail},
+        {"edPostEinPfad", &TfrmParameter::tshEMail},
+    };
+    const struct {
+        const char* Weg;
+        std::function<void(TfrmParameter&, QWidget*)> Schliessen;
+    } Wege[] = {
+        {"Esc", [](TfrmParameter&, QWidget* Edit) { QTest::keyClick(Edit, Qt::Key_Escape); }},
+        {"Abbrechen", [](TfrmParameter& D, QWidget*) { D.btnAbbrechen->click(); }},
+        {"close box", [](TfrmParameter& D, QWidget*) { D.close(); }},
+    };
+    for (const auto& F : Felder)
+        for (const auto& W : Wege) {
+            SCOPED_TRACE(std::string(F.Edit) + " " + W.Weg);
+            TestResponder().Reset();
+            TfrmParameter& D = Oeffnen();
+            D.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&D));
+            D.pgcParameter->setCurrentWidget(D.*F.Seite);
+            auto* Edit = D.findChild<QLineEdit*>(QLatin1String(F.Edit));
+            ASSERT_NE(Edit, nullptr);
+            Edit->setFocus();
+            Edit->selectAll();
+            QTest::keyClicks(Edit, Tree.Root() + QStringLiteral("/getippt/"));
+            ExpectQuestion(QStringLiteral("Cancel"), Verwerfen);
+            W.Schliessen(D, Edit);
+            ASSERT_TRUE(D.isVisible());
+            EXPECT_EQ(Edit->text(), Tree.Root() + QStringLiteral("/getippt/"));
+            ExpectQuestion(QStringLiteral("No"), Verwerfen);
+            W.Schliessen(D, Edit);
+            EXPECT_FALSE(D.isVisible());
+            EXPECT_EQ(MsgTexts().size(), 2);
+            EXPECT_EQ(Settings.DatenPfad, Vorher.DatenPfad);
+            EXPECT_EQ(Settings.VideoPfad, Vorher.VideoPfad);
+            EXPECT_EQ(Settings.PostAusPfad, Vorher.PostAusPfad);
+            EXPECT_EQ(Settings.PostEinPfad, Vorher.PostEinPfad);
+        }
 }
 
 // A number typed into "KZV-Nummer", then the close box: the close moved no
@@ -571,11 +637,11 @@ TEST_F(ParameterDialogTest, TheCloseBoxAsksAboutANumberStillInTheFocusedField)
     D.edAbrechNr->setFocus();
     D.edAbrechNr->selectAll();
     QTest::keyClicks(D.edAbrechNr, QStringLiteral("4711"));
-    ExpectQuestion(QStringLiteral("No"), Verwerfen);
+    ExpectQuestion(QStringLiteral("Cancel"), Verwerfen);
     D.close();
     ASSERT_TRUE(D.isVisible());
     EXPECT_EQ(D.edAbrechNr->text(), QStringLiteral("4711"));
-    ExpectQuestion(QStringLiteral("Yes"), Verwerfen);
+    ExpectQuestion(QStringLiteral("No"), Verwerfen);
     D.close();
     EXPECT_FALSE(D.isVisible());
     EXPECT_EQ(MsgTexts().size(), 2) << "the dialog's own question for each close, no second one";
@@ -628,7 +694,7 @@ TEST_F(ParameterDialogTest, ARefusedAddressWritesNothingThatAbbrechenWouldLeaveB
     ASSERT_TRUE(D.isVisible());
     ASSERT_EQ(MsgTexts().size(), 1);
     EXPECT_TRUE(MsgTexts()[0].startsWith(QStringLiteral("Keine gülige E-Mail-Adresse!")));
-    ExpectQuestion(QStringLiteral("Yes"), Verwerfen);
+    ExpectQuestion(QStringLiteral("No"), Verwerfen);
     D.btnAbbrechen->click();
     EXPECT_FALSE(D.isVisible());
     EXPECT_EQ(Settings.DsWinPfad, Vorher.DsWinPfad);
@@ -654,7 +720,7 @@ TEST_F(ParameterDialogTest, CancelDropsWhatTheTickedBoxesPutIntoTheParameterReco
     D.chkBelegSplit->SetChecked(true);
     D.activateWindow();
     D.chkGemeinschaftspraxis->setFocus();
-    ExpectQuestion(QStringLiteral("Yes"), Verwerfen);
+    ExpectQuestion(QStringLiteral("No"), Verwerfen);
     QTest::mouseClick(D.btnAbbrechen, Qt::LeftButton);
     EXPECT_FALSE(D.isVisible());
     for (TTable* T : {&H->tblParam, &H->tblParam2})
@@ -762,7 +828,7 @@ TEST_F(ParameterDialogTest, ChoosingABankInTheListShowsThatBankInTheEdits)
         EXPECT_EQ(D.edBankName->text(), QLatin1String(Ziel));
         EXPECT_EQ(D.edBLZ->text(), QLatin1String(Ziel) == QLatin1String("Erste Bank") ? "10010010" : "20020020");
     }
-    ExpectQuestion(QStringLiteral("Yes"), Verwerfen);   // the form's bank was chosen anew
+    ExpectQuestion(QStringLiteral("No"), Verwerfen);   // the form's bank was chosen anew
     D.btnAbbrechen->click();
 }
 
@@ -784,11 +850,65 @@ TEST_F(ParameterDialogTest, ANewBankGoesAgainWithTheCancelledDialog)
         D.pgcParameter->setCurrentWidget(D.tshBanken);
         D.btnBankNeu->click();
         QTest::keyClicks(D.edBLZ, QStringLiteral("30030030"));
-        ExpectQuestion(QStringLiteral("Yes"), Verwerfen);
+        ExpectQuestion(QStringLiteral("No"), Verwerfen);
         W.Schliessen(D);
         EXPECT_FALSE(D.isVisible());
         EXPECT_EQ(Banken(), Vorher);
         TestResponder().Reset();
+    }
+}
+
+// "&Neu" while a bank is being typed into stores that bank so that the new
+// row can follow it; the dialog then said nothing would be saved, and
+// "Nein" kept the typing anyway. "Nein" now takes it back, "Ja" keeps both.
+TEST_F(ParameterDialogTest, ABankTypedIntoBeforeNeuFollowsTheDialogsAnswer)
+{
+    {
+        TTable Bank;
+        Bank.SetDatabaseName(QStringLiteral("Daruze"));
+        Bank.SetTableName(QStringLiteral("Bank.db"));
+        Bank.Open();
+        Bank.Append();
+        Bank.FieldByName(QStringLiteral("Bank")).SetAsString(QStringLiteral("Erste Bank"));
+        Bank.FieldByName(QStringLiteral("BLZ")).SetAsString(QStringLiteral("10010010"));
+        Bank.Post();
+    }
+    const QStringList Vorher = Banken();
+    const auto GespeicherteBlz = [] {
+        TTable Bank;
+        Bank.SetDatabaseName(QStringLiteral("Daruze"));
+        Bank.SetTableName(QStringLiteral("Bank.db"));
+        Bank.Open();
+        return Bank.Locate(QStringLiteral("Bank"), QStringLiteral("Erste Bank"), 0)
+                   ? Bank.FieldByName(QStringLiteral("BLZ")).AsString()
+                   : QStringLiteral("(fehlt)");
+    };
+    for (const char* Antwort : {"No", "Yes"}) {
+        SCOPED_TRACE(Antwort);
+        TestResponder().Reset();
+        TfrmParameter& D = Oeffnen();
+        D.pgcParameter->setCurrentWidget(D.tshBanken);
+        D.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&D));
+        D.cbBank->setFocus();
+        const int Index = D.cbBank->findText(QStringLiteral("Erste Bank"));
+        ASSERT_GE(Index, 0);
+        while (D.cbBank->currentIndex() != Index)
+            QTest::keyClick(D.cbBank, D.cbBank->currentIndex() < Index ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_EQ(D.edBankName->text(), QStringLiteral("Erste Bank"));
+        D.edBLZ->setFocus();
+        D.edBLZ->selectAll();
+        QTest::keyClicks(D.edBLZ, QStringLiteral("99999999"));
+        QTest::mouseClick(D.btnBankNeu, Qt::LeftButton);
+        EXPECT_EQ(D.edBankName->text(), QStringLiteral("Neue Bankverbindung"));
+        ExpectNothingAsked();
+        ExpectQuestion(QLatin1String(Antwort), Verwerfen);
+        D.btnAbbrechen->click();
+        EXPECT_FALSE(D.isVisible());
+        EXPECT_EQ(MsgTexts().size(), 1);
+        const bool Ja = QLatin1String(Antwort) == QLatin1String("Yes");
+        EXPECT_EQ(GespeicherteBlz(), Ja ? QStringLiteral("99999999") : QStringLiteral("10010010"));
+        EXPECT_EQ(Banken(), Ja ? Vorher + QStringList{"Neue Bankverbindung"} : Vorher);
     }
 }
 
@@ -844,7 +964,7 @@ TEST_F(ParameterDialogTest, ChoosingABankWhileAnotherIsTypedIntoAsksAboutTheTypi
         EXPECT_EQ(GespeicherteBlz("Erste Bank"), Ja ? QStringLiteral("99999999") : QStringLiteral("10010010"));
         EXPECT_EQ(GespeicherteBlz("Zweite Bank"), QStringLiteral("20020020"));
         TestResponder().Reset();
-        ExpectQuestion(QStringLiteral("Yes"), Verwerfen);   // the form's bank was chosen anew
+        ExpectQuestion(QStringLiteral("No"), Verwerfen);   // the form's bank was chosen anew
         D.btnAbbrechen->click();
         TestResponder().Reset();
     }
@@ -1265,7 +1385,7 @@ TEST_F(PlanScreenSettingsTest, CancelTakesBackWhatTheControlsWroteIntoTheParamet
             QApplication::setActiveWindow(D);
             EXPECT_TRUE(QTest::qWaitForWindowActive(D));
             F.Tun(*D);
-            ExpectQuestion(QStringLiteral("Yes"), Verwerfen);
+            ExpectQuestion(QStringLiteral("No"), Verwerfen);
             QTest::mouseClick(D->btnAbbrechen, Qt::LeftButton);
         });
         QTabBar* Leiste = Form->PageControl1->tabBar();

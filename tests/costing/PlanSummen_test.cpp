@@ -712,8 +712,8 @@ TEST_F(PlanSummenTest, TheTermsDialogStoresNoTermOfZeroAndStaysOpenWhenAStoreFai
 
 // A term typed into the grid and left by Esc, "Abbrechen" or the close box:
 // each way is "Abbrechen", so the term list refilled after it stores nothing,
-// a term of 0 as little as another. The close box and "Abbrechen" ask about
-// the typed row first; "Nein" drops it.
+// a term of 0 as little as another. Each way asks about the typed row first
+// (Esc dropped it without a word); "Nein" drops it.
 TEST_F(PlanSummenTest, EveryWayOutOfTheTermsDialogButOkStoresNoTypedTerm)
 {
     const QStringList Vorher = GespeicherteLaufzeiten();
@@ -738,8 +738,7 @@ TEST_F(PlanSummenTest, EveryWayOutOfTheTermsDialogButOkStoresNoTypedTerm)
                     EXPECT_NE(GzsDB->tblKredit.State(), dsBrowse);
                     const QString W = QLatin1String(Weg);
                     // A typed row is asked about on the way out; "Nein" drops it.
-                    if (W != QLatin1String("Esc"))
-                        ExpectQuestion(QStringLiteral("No"), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
+                    ExpectQuestion(QStringLiteral("No"), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
                     if (W == QLatin1String("Esc"))
                         QTest::keyClick(G, Qt::Key_Escape);
                     else if (W == QLatin1String("Abbrechen"))
@@ -754,7 +753,57 @@ TEST_F(PlanSummenTest, EveryWayOutOfTheTermsDialogButOkStoresNoTypedTerm)
             EXPECT_EQ(Ergebnis, mrCancel);
             EXPECT_EQ(GzsDB->tblKredit.State(), dsBrowse);
             EXPECT_EQ(GespeicherteLaufzeiten(), Vorher);
+            EXPECT_EQ(MsgTexts().size(), 1);
+            TestResponder().Reset();
         }
+    }
+}
+
+// Esc on a term typed into the grid, its cell still open or left: the
+// dialog asks as "Abbrechen" and the close box do. "Abbrechen" keeps the
+// dialog and the term, "Ja" stores it.
+TEST_F(PlanSummenTest, EscOnATypedTermAsksLikeTheOtherWaysOut)
+{
+    for (const bool ZelleOffen : {true, false}) {
+        SCOPED_TRACE(ZelleOffen);
+        TTable& K = GzsDB->tblKredit;
+        if (K.FindKey({72})) {
+            K.Delete();
+        }
+        bool BliebOffen = false;
+        int Ergebnis = mrNone;
+        S->Dialoge.Registrieren(QStringLiteral("TdlgKredit"), [&] {
+            return std::make_unique<TFensterDialog<TdlgKredit>>(std::make_unique<TdlgKredit>(), [&](TdlgKredit& D) {
+                D.show();
+                QApplication::setActiveWindow(&D);
+                TDBGrid* G = D.grdKredit;
+                G->setFocus();
+                QTest::keyClick(G, Qt::Key_Insert);
+                G->setCurrentIndex(G->model()->index(G->Model().CurrentRow(), 0));
+                QTest::keyClick(G, Qt::Key_F2);
+                QWidget* Zelle = QApplication::focusWidget();
+                EXPECT_TRUE(Zelle && Zelle != G);
+                if (Zelle && Zelle != G) {
+                    QTest::keyClicks(Zelle, QStringLiteral("72"));
+                    if (!ZelleOffen)
+                        QTest::keyClick(Zelle, Qt::Key_Tab);
+                }
+                ExpectQuestion(QStringLiteral("Cancel"), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                BliebOffen = D.isVisible();
+                ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(G),
+                                Qt::Key_Escape);
+                Ergebnis = D.ModalResult();
+                return Ergebnis;
+            });
+        });
+        S->btnKreditClick();
+        EXPECT_TRUE(BliebOffen);
+        EXPECT_EQ(MsgTexts().size(), 2);
+        EXPECT_TRUE(GespeicherteLaufzeiten().contains(QStringLiteral("72")))
+            << GespeicherteLaufzeiten().join(QLatin1Char(' ')).toStdString();
+        TestResponder().Reset();
     }
 }
 

@@ -784,6 +784,57 @@ TEST_F(TitelTest, LeavingWithATypedSubPositionAsksWhetherToStoreIt)
     }
 }
 
+// A technician typed into a sub-position's cell, then "nächster Titel": the
+// switch closed the sub-positions and the typing was gone without a word.
+// It asks as for a posted change: "Ja" stores it, "Nein" drops it.
+TEST_F(TitelTest, SwitchingTitlesWithATypedSubPositionAsksWhetherToStoreIt)
+{
+    Titel({"T01", "T02"});
+    for (const char* Antwort : {"No", "Yes"}) {
+        SCOPED_TRACE(Antwort);
+        const bool Ja = S(Antwort) == S("Yes");
+        ZeileNr(0);
+        const QString Vorher = TitelSaetzeLesen(BlobFeld("Titel"))[0].Techniker;
+        const QString Neu = Vorher == S("MEIER") ? S("MÜLLER") : S("MEIER");
+        TdlgTitelBeleg D(*Host);
+        D.Logik.TechnikerFragen = [](const QString&, QString& Tech) {
+            Tech = S("MÜLLER");
+            return mrAll;
+        };
+        QTimer::singleShot(50, &D, [&] {
+            D.activateWindow();
+            QApplication::setActiveWindow(&D);
+            TDBGrid* G = D.grdSplit;
+            int Spalte = -1;
+            for (int i = 0; i < G->Selected().size(); ++i)
+                if (G->Selected().at(i).section(QLatin1Char('\t'), 0, 0) == S("Techniker"))
+                    Spalte = i;
+            ASSERT_GE(Spalte, 0);
+            G->setFocus();
+            G->setCurrentIndex(G->model()->index(0, Spalte));
+            QTest::keyClick(G, Qt::Key_F2);
+            QWidget* Zelle = QApplication::focusWidget();
+            if (!Zelle || Zelle == G) {
+                ADD_FAILURE() << "F2 opened no cell editor";
+                D.done(mrCancel);
+                return;
+            }
+            QTest::keyClick(Zelle, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(Zelle, Neu);
+            ExpectQuestion(S(Antwort), S("Änderungen des vorherigen Titels"));
+            QTest::mouseClick(D.SpeedButton2, Qt::LeftButton);
+            EXPECT_EQ(D.paKopf->text(), S("[T02] Teleskop komplett"));
+            if (D.isVisible())
+                D.done(mrCancel);
+        });
+        D.Execute(Host->tblBTZeilen, false, false);
+        EXPECT_EQ(MsgTexts().filter(S("Änderungen des vorherigen Titels")).size(), 1);
+        ZeileNr(0);
+        EXPECT_EQ(TitelSaetzeLesen(BlobFeld("Titel"))[0].Techniker, Ja ? Neu : Vorher);
+        TestResponder().Reset();
+    }
+}
+
 // The lists as a user works them: Return takes the row under the cursor,
 // a double click takes the clicked row (asking, as it is there already), and
 // F4 saves the title with both rows.

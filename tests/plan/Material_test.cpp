@@ -17,6 +17,7 @@
 
 #include "core/TGzsDB.h"
 #include "core/TfrmMain.h"
+#include "lib/jximports/controls/JXUpDown.h"
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
@@ -566,6 +567,30 @@ TEST_F(MaterialTest, AQuantityThatIsNoNumberAddsNothingAndIsShownOnce)
     EXPECT_EQ(Zeilen(), QString());
     EXPECT_EQ(D.Auswahl.tblMatPos.State(), dsBrowse);
     EXPECT_EQ(D.cbMatgruppe->currentIndex(), 1) << "nothing added, no guided step";
+}
+
+// A group choice writes its count into the quantity; the up arrow beside
+// it went on from its own last position and wrote that plus one over the
+// count. It goes on from the count shown, also from one typed.
+TEST_F(MaterialTest, TheQuantityArrowsStepFromTheCountShown)
+{
+    TdlgMaterial D(*Sitzung);
+    Vorbereiten(D, {0, 0, 3, 0});
+    D.show();
+    D.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&D));
+    D.cbMatgruppe->setFocus();
+    while (D.cbMatgruppe->currentIndex() < 2)
+        QTest::keyClick(D.cbMatgruppe, Qt::Key_Down);
+    ASSERT_EQ(D.edMenge->text(), QStringLiteral("3"));
+    QTest::mouseClick(D.udMenge, Qt::LeftButton, {}, D.udMenge->ButtonRect(btNext).center());
+    EXPECT_EQ(D.edMenge->text(), QStringLiteral("4"));
+    D.edMenge->setFocus();
+    D.edMenge->selectAll();
+    QTest::keyClicks(D.edMenge, QStringLiteral("12"));
+    QTest::mouseClick(D.udMenge, Qt::LeftButton, {}, D.udMenge->ButtonRect(btPrev).center());
+    EXPECT_EQ(D.edMenge->text(), QStringLiteral("11"));
+    EXPECT_EQ(D.Auswahl.Anzeige.Menge, QStringLiteral("11"));
 }
 
 TEST_F(MaterialTest, DeletingBeepsOnAnEmptyListAndClearingNeutralisesOnlyPresetRows)

@@ -23,6 +23,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/QtPrint.h"
@@ -142,6 +144,89 @@ TEST_F(ZahnkreuzEingabeFormTest, ACodeTypedAndTheScreenClosedAtOnceIsPlacedAndAs
 // In a plan cell Up and Down walk the codes that begin with what was typed
 // and stop at the last of them; Enter goes on to the next cell. In a
 // findings cell Enter goes on and Shift+Enter back.
+// A practice cell shows a calculated field. A code typed there was written
+// into that field on every way out of the cell, which the engine refused:
+// Tab, Esc, another tab and the close box each showed the refusal and put
+// the focus back, so the screen could not be left at all. Each way out now
+// places the code as leaving the cell does, with the laboratory code behind
+// it, and asks nothing more than the screen's own save question.
+TEST_F(ZahnkreuzEingabeFormTest, ACodeTypedIntoThePracticeRowIsPlacedOnEveryWayOutOfTheCell)
+{
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    const struct {
+        const char* Weg;
+        std::function<void()> Verlassen;
+    } Wege[] = {
+        {"Tab", [this] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }},
+        {"Esc",
+         [this] {
+             ExpectQuestion(S("Cancel"), S("Sollen die Änderungen noch gespeichert werden ?"));
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+         }},
+        {"close box",
+         [this] {
+             ExpectQuestion(S("Cancel"), S("Sollen die Änderungen noch gespeichert werden ?"));
+             EXPECT_FALSE(Form->close());
+         }},
+    };
+    for (const auto& W : Wege) {
+        SCOPED_TRACE(W.Weg);
+        TestResponder().Reset();
+        Form->PageControl1->setCurrentIndex(int(TPlanSeite::tshZahnkreuz));
+        QCoreApplication::processEvents();
+        T_DBEdit& E = Zelle("edZK151");
+        E.setFocus();
+        QCoreApplication::processEvents();
+        E.selectAll();
+        QTest::keyClicks(&E, S("m"));   // turned into a capital as typed
+        EXPECT_EQ(E.text(), S("M"));
+        W.Verlassen();
+        QCoreApplication::processEvents();
+        for (const QString& Text : MsgTexts())
+            EXPECT_TRUE(Text.startsWith(S("Sollen die Änderungen"))) << Text.toStdString();
+        EXPECT_TRUE(Form->isVisible());
+        EXPECT_EQ(Form->Sitzung->tblZahnkreuz.FieldByName(S("151")).AsString(), S("ZKM"));
+        EXPECT_EQ(Saetze(1), QStringList{S("15:9104")});
+        EXPECT_EQ(Zelle("edZK151").text(), S("M"));
+    }
+}
+
+// A practice code nobody knows is refused with one message and the cell gets
+// its code back; emptying the cell takes the planning away. Neither leaves a
+// refusal behind for the next way out.
+TEST_F(ZahnkreuzEingabeFormTest, APracticeCellRefusesAnUnknownCodeOnceAndAnEmptiedCellRemovesItsPlanning)
+{
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Tippen("edZK151", "M", "edZK161");
+    ASSERT_EQ(Saetze(1), QStringList{S("15:9104")});
+    ExpectNothingAsked();
+
+    ExpectQuestion(S("OK"), S("Praxis-Planung nicht gefunden: Q9"));
+    Tippen("edZK151", "Q9", "edZK161");
+    EXPECT_EQ(MsgTexts(), QStringList{S("Praxis-Planung nicht gefunden: Q9")});
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(&Zelle("edZK151")));
+    EXPECT_EQ(Zelle("edZK151").text(), S("M"));
+    EXPECT_EQ(Form->Sitzung->tblZahnkreuz.FieldByName(S("151")).AsString(), S("ZKM"));
+    QTest::keyClick(&Zelle("edZK151"), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(MsgTexts().size(), 1);
+
+    TestResponder().Reset();
+    T_DBEdit& E = Zelle("edZK151");
+    E.setFocus();
+    QCoreApplication::processEvents();
+    E.selectAll();
+    QTest::keyClick(&E, Qt::Key_Delete);
+    QTest::keyClick(&E, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    ExpectNothingAsked();
+    EXPECT_EQ(Form->Sitzung->tblZahnkreuz.FieldByName(S("151")).AsString(), QString());
+    EXPECT_EQ(Saetze(1), QStringList());
+    EXPECT_EQ(E.text(), QString());
+}
+
 TEST_F(ZahnkreuzEingabeFormTest, UpDownWalkTheMatchingCodesAndEnterMovesBetweenTheCells)
 {
     TTable& Liste = Form->Sitzung->tblJumSymZK;

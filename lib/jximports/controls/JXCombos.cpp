@@ -279,6 +279,11 @@ void TJXCustomComboBox::SetItems(const QStringList& Lines)
     if (FSorted)
         std::stable_sort(FItems.begin(), FItems.end(),
                          [](const QString& A, const QString& B) { return A.compare(B, Qt::CaseInsensitive) < 0; });
+    ItemsChanged();
+}
+
+void TJXCustomComboBox::ItemsChanged()
+{
     // The index is applied again for the new texts; it changes (and is
     // reported) only when the shorter list no longer holds it.
     SetItemIndex(FItemIndex);
@@ -396,10 +401,11 @@ void TJXCustomComboBox::CloseUp()
         try {
             QString Item;
             GetItem(FItemIndex, Item);
-            // A text typed over the item is the user's: only Esc, the
-            // cancel itself, throws it away; Enter and leaving keep it for
-            // the new-item check.
-            if (FAllowCancel && (FItemIndex != FSavedIndex || (FCancelling && text() != Item)))
+            // What the user chose or typed while the list was open is his:
+            // only Esc, the cancel itself, takes it back. Enter and leaving
+            // keep the item chosen by a search or the arrow keys, and a text
+            // typed over the item for the new-item check.
+            if (FAllowCancel && FCancelling && (FItemIndex != FSavedIndex || text() != Item))
                 SetItemIndex(FSavedIndex);
             else if (FPendingChange)
                 IndexChange();
@@ -453,6 +459,9 @@ void TJXCustomComboBox::keyPressEvent(QKeyEvent* Event)
         return;
     }
     if (!Alt && (Key == Qt::Key_Up || Key == Qt::Key_Down)) {
+        // A read-only combo shows its item; the arrows do not change it.
+        if (isReadOnly())
+            return;
         const int To = FItemIndex + (Key == Qt::Key_Up ? -1 : 1);
         if (To >= 0 && To < ItemCount())
             MoveIndex(To);
@@ -738,6 +747,25 @@ void TJXCustomDBComboBox::IndexChange()
     TJXCustomComboBox::IndexChange();
 }
 
+// The items are the program's, not a choice of the user: the text shown (the
+// field's, or an item the user chose and that is not yet in the record)
+// stays and finds its index in the new items, and the record is neither put
+// into edit nor marked changed by a list that no longer holds the index.
+void TJXCustomDBComboBox::ItemsChanged()
+{
+    if (!Field()) {
+        TJXCustomComboBox::ItemsChanged();
+        return;
+    }
+    const QString Shown = text();
+    {
+        const QScopedValueRollback Stille(FSettingIndex, true);
+        SetItemIndex(FDataLink.CanModify() ? IndexOfText(Shown) : -1);
+    }
+    if (text() != Shown)
+        setText(Shown);
+}
+
 void TJXCustomDBComboBox::UpdateData()
 {
     TField* F = Field();
@@ -761,7 +789,14 @@ void TJXCustomDBComboBox::keyPressEvent(QKeyEvent* Event)
         Event->ignore();
         return;
     }
-    const TDBEditKey Kind = ClassifyDBEditKey(*Event, Field());
+    TDBEditKey Kind = ClassifyDBEditKey(*Event, Field());
+    // Up and Down choose another item: a change like a typed key, which a
+    // read-only combo or a data set that refuses edit mode does not take.
+    if (!(Event->modifiers() & Qt::AltModifier) && (K == Qt::Key_Up || K == Qt::Key_Down)) {
+        const int To = ItemIndex() + (K == Qt::Key_Up ? -1 : 1);
+        if (To >= 0 && To < ItemCount())
+            Kind = TDBEditKey::Changes;
+    }
     if (Kind == TDBEditKey::Refused) {
         MessageBeep(TBeepKind::Warning);
         return;

@@ -126,6 +126,8 @@ protected:
     // Puts the item's text into the edit; false when there is no such item.
     virtual bool SetText(int Index);
     virtual void IndexChange();
+    // New items: the index is applied again for their texts.
+    virtual void ItemsChanged();
     void DoButtonClick() override;
     // The exit handling; false when the text was refused and the focus kept.
     virtual bool ExitCheck();
@@ -211,6 +213,7 @@ public:
 
 protected:
     void IndexChange() override;
+    void ItemsChanged() override;
     void keyPressEvent(QKeyEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;

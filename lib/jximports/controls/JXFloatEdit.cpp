@@ -1237,6 +1237,10 @@ void TJXDBFloatEdit::DataChange()
         V = 0;   // an unreadable field text reads as 0
     }
     StoreValue(V);
+    // An empty field shows empty: a 0 shown for it would be stored as 0 by
+    // the next change.
+    if (F->IsNull())
+        setText(QString());
     if ((!FFocused || !FDataLink.CanModify()) && FDataLink.Editing())
         StoreTyped();
 }
@@ -1246,8 +1250,13 @@ void TJXDBFloatEdit::UpdateData()
     TField* F = Field();
     if (!F)
         return;
-    if (!text().isEmpty())
-        SetValue(TextToFloat(FFocused ? text() : BareText()));
+    // An emptied edit empties its field; the value it held before is not
+    // written back in its place.
+    if (text().trimmed().isEmpty()) {
+        F->Clear();
+        return;
+    }
+    SetValue(TextToFloat(FFocused ? text() : BareText()));
     F->SetAsFloat(Value());
 }
 

@@ -201,6 +201,24 @@ void TJXUpDown::WriteBuddy()
     Edit->setText(FThousands ? FormatFloat(QStringLiteral("#,##0"), FPosition) : QString::number(FPosition));
 }
 
+void TJXUpDown::ReadBuddy()
+{
+    const auto* Edit = qobject_cast<const QLineEdit*>(FAssociate.data());
+    if (!Edit)
+        return;
+    QString Text = Edit->text().trimmed();
+    if (FThousands)
+        Text.remove(FormatSettings().ThousandSeparator);
+    bool Zahl = false;
+    const int Wert = Text.toInt(&Zahl);
+    // A text that is no number leaves the position as it stands; the step
+    // writes a number over it.
+    if (!Zahl)
+        return;
+    const int Low = std::min(FMin, FMax), High = std::max(FMin, FMax);
+    FPosition = std::int16_t(std::clamp(Wert, Low, High));
+}
+
 // --- events ---------------------------------------------------------------------
 
 void TJXUpDown::DoOnClick(TJXUDButtonType Button)
@@ -225,6 +243,7 @@ void TJXUpDown::DoOnChanged(std::int16_t FromPos, std::int16_t ToPos)
 
 void TJXUpDown::Step(int Direction, int Amount)
 {
+    ReadBuddy();
     const int Low = std::min(FMin, FMax), High = std::max(FMin, FMax);
     const int From = FPosition;
     const int Raw = From + Direction * Amount;

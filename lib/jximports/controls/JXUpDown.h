@@ -126,6 +126,9 @@ private:
     void Synchronise();
     void PlaceBesideBuddy();
     void WriteBuddy();
+    // The number the buddy shows, typed or written there since the last
+    // step, becomes the position a step starts from.
+    void ReadBuddy();
     void BuddyDestroyed();
     void PressAt(QPoint At);
 

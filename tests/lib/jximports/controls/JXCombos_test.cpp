@@ -183,6 +183,51 @@ TEST(TJXComboBox, ATypedTextIsKeptOnEnterAndLeavingAndOnlyEscCancelsIt)
     }
 }
 
+// With AllowCancel an item found by typing or chosen with the arrow keys in
+// the open list went back to the old item when the user left with Tab,
+// without a word. Leaving keeps the choice; Esc still takes it back.
+TEST(TJXComboBox, WithAllowCancelLeavingKeepsTheItemChosenWhileTheListWasOpen)
+{
+    enum class TWahl { Suche, Pfeil };
+    const struct {
+        const char* Fall;
+        TWahl Wahl;
+        Qt::Key Ende;
+        const char* Danach;
+    } Faelle[] = {
+        {"typed Bir, Tab", TWahl::Suche, Qt::Key_Tab, "Birne"},
+        {"Down twice in the open list, Tab", TWahl::Pfeil, Qt::Key_Tab, "Banane"},
+        {"typed Bir, Esc", TWahl::Suche, Qt::Key_Escape, "Apfel"},
+        {"Down twice in the open list, Esc", TWahl::Pfeil, Qt::Key_Escape, "Apfel"},
+    };
+    for (const auto& Fall : Faelle) {
+        SCOPED_TRACE(Fall.Fall);
+        Form F;
+        F.C->SetAutoDropDown(true);
+        F.C->SetAllowCancel(true);
+        F.C->SetItemIndex(0);
+        F.C->selectAll();
+        if (Fall.Wahl == TWahl::Suche) {
+            F.Type(QStringLiteral("Bir"));
+            ASSERT_EQ(F.C->text(), QStringLiteral("Birne"));
+        } else {
+            F.Key(Qt::Key_Down, Qt::AltModifier);
+            F.Key(Qt::Key_Down);
+            F.Key(Qt::Key_Down);
+            ASSERT_EQ(F.C->text(), QStringLiteral("Banane"));
+        }
+        ASSERT_TRUE(F.C->DroppedDown());
+        F.Key(Fall.Ende);
+        QApplication::processEvents();
+        if (Fall.Ende == Qt::Key_Tab) {
+            EXPECT_TRUE(F.Other->hasFocus());
+        }
+        EXPECT_FALSE(F.C->DroppedDown());
+        EXPECT_EQ(F.C->text(), QString::fromLatin1(Fall.Danach));
+        EXPECT_EQ(F.C->ItemIndex(), F.C->Items().indexOf(QString::fromLatin1(Fall.Danach)));
+    }
+}
+
 TEST(TJXComboBox, IndexChangesWhileOpenAreReportedAtClosingUnlessAskedForEach)
 {
     for (bool EachKey : {false, true}) {
@@ -422,14 +467,67 @@ TEST_F(DBCombo, NewItemsThatKeepTheIndexReportNoChangeAndLeaveTheRecordAlone)
     Combo->OnIndexChange = [&Changes](QObject*) { ++Changes; };
     Combo->SetItems({QStringLiteral("Apfel"), QStringLiteral("BIRNE"), QStringLiteral("Kirsche")});
     EXPECT_EQ(Combo->ItemIndex(), 1);
-    EXPECT_EQ(Combo->text(), QStringLiteral("BIRNE"));
+    EXPECT_EQ(Combo->text(), QStringLiteral("birne")) << "the field's text, as a data change shows it";
     EXPECT_EQ(Changes, 0);
     EXPECT_EQ(Table->State(), dsBrowse);
+}
 
-    // A list too short for the index does change it, and says so.
+// A list too short for the index clamped it to the last item, put the record
+// into edit and marked it changed: the next save wrote that item over the
+// field. The field's text stays shown, without an index, and the record is
+// left alone; a choice the user made and that is not yet in the record
+// survives new items as well.
+TEST_F(DBCombo, AShorterListLeavesTheRecordAndTheTextShown)
+{
+    int Changes = 0;
+    Combo->OnIndexChange = [&Changes](QObject*) { ++Changes; };
     Combo->SetItems({QStringLiteral("Apfel")});
+    EXPECT_EQ(Combo->ItemIndex(), -1);
+    EXPECT_EQ(Combo->text(), QStringLiteral("birne"));
+    EXPECT_EQ(Changes, 0);
+    EXPECT_EQ(Table->State(), dsBrowse);
+    Table->Edit();
+    Table->FieldByName(QStringLiteral("Nr")).SetAsInteger(1);
+    Table->Post();
+    auto Reader = OpenTable(QStringLiteral("OBST"));
+    Reader->First();
+    EXPECT_EQ(Reader->FieldByName(QStringLiteral("Obst")).AsString(), QStringLiteral("birne"));
+
+    Combo->SetItems(Fruit);
+    Combo->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(Combo, Qt::Key_Down);
+    ASSERT_EQ(Combo->text(), QStringLiteral("Banane"));
+    Combo->SetItems({QStringLiteral("Banane"), QStringLiteral("Kirsche")});
     EXPECT_EQ(Combo->ItemIndex(), 0);
-    EXPECT_EQ(Changes, 1);
+    EXPECT_EQ(Combo->text(), QStringLiteral("Banane"));
+    Other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Table->FieldByName(QStringLiteral("Obst")).AsString(), QStringLiteral("Banane"));
+    Table->Cancel();
+}
+
+// A read-only combo showed the next item on Up and Down, though the record
+// kept its value; with the record in edit (another control typed) the item
+// even reached the field.
+TEST_F(DBCombo, AReadOnlyComboKeepsItsItemOnUpAndDown)
+{
+    Combo->SetReadOnly(true);
+    for (bool ImEdit : {false, true}) {
+        SCOPED_TRACE(ImEdit);
+        if (ImEdit)
+            Table->Edit();
+        Combo->setFocus();
+        QApplication::processEvents();
+        for (Qt::Key Taste : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Down}) {
+            QTest::keyClick(Combo, Taste);
+            EXPECT_EQ(Combo->text(), QStringLiteral("birne"));
+        }
+        Other->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(Table->FieldByName(QStringLiteral("Obst")).AsString(), QStringLiteral("birne"));
+        EXPECT_EQ(Table->State(), ImEdit ? dsEdit : dsBrowse);
+    }
     Table->Cancel();
 }
 

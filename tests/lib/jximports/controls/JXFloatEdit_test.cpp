@@ -536,6 +536,30 @@ TEST_F(DBFloatEdit, TypingStartsEditingAndLeavingWritesTheFieldThroughTheLink)
     EXPECT_DOUBLE_EQ(Reader->FieldByName(QStringLiteral("Betrag")).AsFloat(), 7.5);
 }
 
+// An emptied edit wrote the value it held before back into its field: the
+// user saw an empty field and the old amount was stored. It now stores an
+// empty field and shows it empty.
+TEST_F(DBFloatEdit, AnEmptiedEditStoresAnEmptyField)
+{
+    Focus(Edit);
+    Edit->selectAll();
+    QTest::keyClick(Edit, Qt::Key_Backspace);
+    EXPECT_EQ(Table->State(), dsEdit);
+    EXPECT_EQ(Edit->text(), QString());
+    Focus(Other);
+    EXPECT_TRUE(Table->FieldByName(QStringLiteral("Betrag")).IsNull());
+    EXPECT_EQ(Edit->text(), QString());
+    Table->Post();
+    auto Reader = OpenTable(QStringLiteral("BETRAG"));
+    Reader->First();
+    EXPECT_TRUE(Reader->FieldByName(QStringLiteral("Betrag")).IsNull());
+    Focus(Edit);
+    EXPECT_EQ(Edit->text(), QString()) << "entering shows the empty field empty";
+    QTest::keyClicks(Edit, QStringLiteral("4"));
+    Focus(Other);
+    EXPECT_DOUBLE_EQ(Table->FieldByName(QStringLiteral("Betrag")).AsFloat(), 4);
+}
+
 // Delete and Shift+Insert change the text, so they ask for edit mode like a
 // typed digit; a data set that refuses it keeps the text.
 TEST_F(DBFloatEdit, DeleteAndShiftInsertAskForEditModeFirst)

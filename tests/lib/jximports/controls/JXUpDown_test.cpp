@@ -189,6 +189,50 @@ TEST(TJXUpDown, RefusesUpDownsForeignControlsAndTakenBuddies)
     EXPECT_EQ(U1->Associate(), nullptr);
 }
 
+// The buddy shows the number the user sees: one written there by the
+// program or typed by the user is where the next step starts. A step used
+// to start from the position of the last step and wrote that plus one over
+// the number shown.
+TEST(TJXUpDown, AStepStartsFromTheNumberTheBuddyShows)
+{
+    const struct {
+        const char* Fall;
+        bool Getippt;
+        const char* Text;
+        bool Tausender;
+        int Richtung;
+        const char* Danach;
+        const char* Gemeldet;
+    } Faelle[] = {
+        {"written by the program", false, "3", true, +1, "4", "changed 3 4"},
+        {"typed", true, "7", true, -1, "6", "changed 7 6"},
+        {"typed with thousands", true, "1.200", true, +1, "1.201", "changed 1200 1201"},
+        {"typed above the range", true, "5000", false, -1, "2999", "changed 3000 2999"},
+        {"no number: from the position", true, "x", true, +1, "11", "changed 10 11"},
+    };
+    for (const auto& F : Faelle) {
+        SCOPED_TRACE(F.Fall);
+        QWidget Form;
+        auto* Edit = new QLineEdit(&Form);
+        auto* U = new TJXUpDown(&Form);
+        U->SetMax(3000);
+        U->SetThousands(F.Tausender);
+        U->SetPosition(10);
+        U->SetAssociate(Edit);
+        Log L;
+        L.Attach(*U);
+        if (F.Getippt) {
+            Edit->selectAll();
+            QTest::keyClicks(Edit, QString::fromUtf8(F.Text));
+        } else {
+            Edit->setText(QString::fromUtf8(F.Text));
+        }
+        ClickButton(*U, F.Richtung > 0 ? btNext : btPrev);
+        EXPECT_EQ(Edit->text(), QString::fromUtf8(F.Danach));
+        EXPECT_TRUE(L.Lines.contains(QString::fromUtf8(F.Gemeldet))) << L.Lines.join(QLatin1Char('|')).toStdString();
+    }
+}
+
 TEST(TJXUpDown, ArrowKeysOfTheBuddyStepOnlyWhenSwitchedOn)
 {
     QWidget Form;
