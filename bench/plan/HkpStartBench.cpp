@@ -92,7 +92,8 @@ void Hkp_StartenBisDruckerdialog(benchmark::State& State)
         Env().Starten();
 }
 
-BENCHMARK(Hkp_StartenBisDruckerdialog)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+// Timed against its goal alone, not in a pair: it keeps its own repetitions.
+BENCHMARK(Hkp_StartenBisDruckerdialog)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->UseRealTime();
 
 // The records of the run, on a booking of their own: the session's tables
 // are left alone.

@@ -13,8 +13,9 @@
 // moves ratios around their goal. Only a ratio beyond three times its goal
 // fails the run, which a real collapse of our side still reaches.
 //
-// Cases are registered without Repetitions(): the rounds are the
-// repetitions, given by the main or by --benchmark_repetitions.
+// The cases of a pair are registered without Repetitions(): the rounds are
+// the repetitions, given by the main or by --benchmark_repetitions. A case in
+// no pair runs once after the rounds, with the repetitions it registers.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -4,16 +4,17 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/os/Exception.h"
 
+#include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
-TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv)
-{
-    setFont(ProgramFont());
-    GiveDialogsAnOwner(*this);
-}
-
+namespace {
+// The windows are laid out in pixels around the texts of one font, so every
+// window gets a font the program installs itself (DejaVu Sans, Liberation
+// Sans next; scripts/bootstrap installs both) instead of the desktop's, whose
+// line height may be a quarter taller. Its size is the toolkit's usual 9
+// points.
 QFont ProgramFont()
 {
     QFont Schrift = QApplication::font();
@@ -21,6 +22,13 @@ QFont ProgramFont()
     Schrift.setStyleHint(QFont::SansSerif);
     Schrift.setPointSize(9);
     return Schrift;
+}
+}  // namespace
+
+TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv)
+{
+    setFont(ProgramFont());
+    GiveDialogsAnOwner(*this);
 }
 
 bool TApplication::notify(QObject* Receiver, QEvent* Event)

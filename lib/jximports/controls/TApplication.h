@@ -3,10 +3,8 @@
 // is the last net under every event handler: whatever a handler (a slot of a
 // signal included) lets escape is shown as an error message, written to the
 // log, and the program goes on with the next event. It gives every dialog
-// shown without an owner the window it was opened from (WindowOwner.h), and
-// every window the program's font (ProgramFont()).
+// shown without an owner the window it was opened from (WindowOwner.h).
 #include <QApplication>
-#include <QFont>
 
 #include <exception>
 
@@ -17,13 +15,6 @@ public:
 
     bool notify(QObject* Receiver, QEvent* Event) override;
 };
-
-// The windows are laid out in pixels around the texts of one font, so the
-// program asks for a font it installs itself (DejaVu Sans, Liberation Sans
-// next; scripts/bootstrap installs both) instead of the desktop's, whose
-// line height may be a quarter taller. Its size is the toolkit's usual 9
-// points.
-QFont ProgramFont();
 
 // Shows an exception that no handler caught: the program's own German text,
 // a general German text for anything else; an abort stays silent. Logged either way.
