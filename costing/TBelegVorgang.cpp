@@ -574,6 +574,21 @@ void TBelegVorgang::LoadAppointments()
     Termine.Close();
 }
 
+void OffenenTerminAbschliessen(TDataSet& T)
+{
+    if (T.State() == dsEdit) {
+        T.Post();
+    } else if (T.State() == dsInsert) {
+        bool Datum = false;
+        for (const char* Name : {"TechAus", "KundeAus", "KundeEin", "TechEin"})
+            Datum = Datum || !T.FieldByName(QLatin1String(Name)).IsNull();
+        if (Datum)
+            T.Post();
+        else
+            T.Cancel();
+    }
+}
+
 void TBelegVorgang::SaveAppointments(QString& LatestOut)
 {
     LatestOut.clear();
@@ -587,17 +602,7 @@ void TBelegVorgang::SaveAppointments(QString& LatestOut)
         TDataSet& D;
         ~Fortsetzen() { D.EnableControls(); }
     } Ende{T};
-    if (T.State() == dsEdit) {
-        T.Post();
-    } else if (T.State() == dsInsert) {
-        bool Datum = false;
-        for (const char* Name : {"TechAus", "KundeAus", "KundeEin", "TechEin"})
-            Datum = Datum || !T.FieldByName(QLatin1String(Name)).IsNull();
-        if (Datum)
-            T.Post();
-        else
-            T.Cancel();
-    }
+    OffenenTerminAbschliessen(T);
     const int Referenz = H.tblBelege.FieldByName(QStringLiteral("Referenz")).AsInteger();
     TTable& Termine = H.tblTermine;
     Termine.Close();

@@ -28,6 +28,10 @@ public:
 // The open laboratory-order dialog, else nullptr.
 extern TLaborAuftragDialog* dlgLaborAuftrag;
 
+// A pending appointment row as the voucher's save takes it: an edited row is
+// posted, a new one kept when it holds a date and dropped without.
+void OffenenTerminAbschliessen(TDataSet& Termine);
+
 class TBelegVorgang {
 public:
     explicit TBelegVorgang(TfrmMain& Host);

@@ -2,7 +2,9 @@
 
 #include "core/ReportTableReplacements.h"
 #include "core/TfrmMain.h"
+#include "costing/TBelegVorgang.h"
 #include "plan/PlanCursor.h"
+#include "plan/PlanSitzung.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TTable.h"
 #include "platform/os/FileNames.h"
@@ -45,22 +47,6 @@ void ZeileUebernehmen(const TDataSet& Von, TDataSet& Nach, const std::function<b
     }
 }
 
-// The appointments the voucher's save would store: a pending row as that
-// save takes it (kept with a date, dropped without).
-void TermineAbschliessen(TDataSet& T)
-{
-    if (T.State() == dsEdit) {
-        T.Post();
-    } else if (T.State() == dsInsert) {
-        bool Datum = false;
-        for (const char* Name : {"TechAus", "KundeAus", "KundeEin", "TechEin"})
-            Datum = Datum || !T.FieldByName(QLatin1String(Name)).IsNull();
-        if (Datum)
-            T.Post();
-        else
-            T.Cancel();
-    }
-}
 }  // namespace
 
 TDruckBeleg::TDruckBeleg()
@@ -70,6 +56,14 @@ TDruckBeleg::TDruckBeleg()
     TTable& Beleg = frmMain->tblBelege;
     if (!Beleg.Active() || (Beleg.IsEmpty() && !InBearbeitung(Beleg)))
         return;
+    // Only the voucher of the plan shown waits for the save; a plan of
+    // another voucher prints from what is stored.
+    if (PlanSitzung) {
+        const TField* Referenz = PlanSitzung->tblBuchung.FindField(QStringLiteral("BelegReferenz"));
+        if (Referenz && !Referenz->IsNull() && Referenz->AsInteger() != 0 &&
+            Referenz->AsInteger() != Beleg.FieldByName(QStringLiteral("Referenz")).AsInteger())
+            return;
+    }
     QMap<QString, QString> Ersatz;
     TTable BelegKopie;
     Ersatz.insert(QStringLiteral("BELEG.DB"), LeereKopie(BelegKopie, QStringLiteral("BELEG.DB"), QStringLiteral("DruckBeleg.db")));
@@ -82,7 +76,7 @@ TDruckBeleg::TDruckBeleg()
         TTable TerminKopie;
         Ersatz.insert(QStringLiteral("TERMINE.DB"),
                       LeereKopie(TerminKopie, QStringLiteral("TERMINE.DB"), QStringLiteral("DruckTermine.db")));
-        TermineAbschliessen(Termine);
+        OffenenTerminAbschliessen(Termine);
         const int Referenz = Beleg.FieldByName(QStringLiteral("Referenz")).AsInteger();
         const TBookmark Stelle = Termine.GetBookmark();
         Termine.DisableControls();

@@ -10,6 +10,7 @@
 #include "patients/PatientDatei.h"
 #include "patients/TdlgPatientDaten.h"
 #include "plan/PlanCursor.h"
+#include "plan/PlanGrenze.h"
 #include "plan/PlanSitzung.h"
 #include "plan/TdlgBuchungSuchen.h"
 #include "platform/engine/TDatabase.h"
@@ -644,6 +645,9 @@ void TPlanSitzung::btnTypischAddClick()
             return;
         }
     }
+    // Saving as typical work stores the plan: the voucher takes the booking
+    // shown and the booking it replaced goes, as in the save itself.
+    const TPlanGrenzeFrei Frei;
     {
         if (!InBearbeitung(tblBuchung))
             tblBuchung.Edit();

@@ -213,9 +213,16 @@ TEST_F(HostServicesTest, AFailedDiscardIsToldAsSuchAndTheRestStillRuns)
     H.CatalogUpdateRequested = true;
     H.ZeigeGZS();
     EXPECT_EQ(H.Calls, QStringList({"ShowPlanScreen", "SaveBooking(0)", "JumboUpdate", "OpenTables"}));
-    EXPECT_EQ(MsgTexts(), QStringList(QStringLiteral("Die nicht gespeicherten Änderungen der Planung konnten nicht "
-                                                     "verworfen werden. Der Fehler lautet:") +
-                                      CR + CR + QStringLiteral("Schlüsselverletzung.")));
+    // The copy left behind is named with the folder the next start clears.
+    ASSERT_EQ(MsgTexts().size(), 1);
+    const QString Text = MsgTexts().first();
+    EXPECT_TRUE(Text.startsWith(QStringLiteral("Die nicht gespeicherten Änderungen der Planung konnten nicht "
+                                               "verworfen werden. Sie werden beim nächsten Start aus dem Datenordner ")))
+        << Text.toStdString();
+    EXPECT_TRUE(Text.contains(QDir::toNativeSeparators(NativePath(Settings.DatenPfad)))) << Text.toStdString();
+    EXPECT_TRUE(Text.endsWith(QStringLiteral("was gespeichert war, bleibt unverändert. Der Fehler lautet:") + CR + CR +
+                              QStringLiteral("Schlüsselverletzung.")))
+        << Text.toStdString();
 }
 
 TEST_F(HostServicesTest, ACancelledNewPlanReturnsAtOnce)

@@ -8,6 +8,7 @@
 #include "core/TSettings.h"
 #include "core/TUserRights.h"
 #include "costing/TBelegVorgang.h"
+#include "plan/PlanGrenze.h"
 #include "plan/TdlgBuchungSuchen.h"
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TTable.h"
@@ -78,8 +79,11 @@ void Zeile(const char* Name, const Werte& Felder)
     T.Post();
 }
 
+// Empties a table between the cases of one test: the fixture setting up
+// the next case, not a step of the plan still open from the last one.
 void Leeren(const char* Name)
 {
+    const TPlanGrenzeFrei Frei;
     TTable T;
     T.SetDatabaseName(QStringLiteral("Daruze"));
     T.SetTableName(QLatin1String(Name));
@@ -151,8 +155,11 @@ protected:
 
     // A stored voucher with a booking that has a plan record and a
     // fixed-allowance row.
+    // The stored plan a case starts from, written as another session left
+    // it, whatever plan the last case still has open.
     void GespeicherterBeleg(int Referenz, int Buchung, int TypischeArbeit = 0)
     {
+        const TPlanGrenzeFrei Frei;
         Zeile("BUCHUNG.DB", {{"Buchungs-Nr", Buchung}, {"PatientenName", "Erika Muster"}, {"Arbeitsart", "Krone"},
                              {"BelegReferenz", Referenz}, {"TypischeArbeit", TypischeArbeit}, {"PlanungNr", 1}});
         Zeile("GZSPlanung.db", {{"Buchung", Buchung}, {"PlanungNr", 1}, {"Zahn", 16}, {"Planung", 5}, {"Jumbo", 1}});

@@ -7,6 +7,7 @@
 #include "lib/jximports/controls/ControlTypes.h"
 #include "lib/kalvorutil/chart/ZPImage.h"
 
+#include <QFontMetrics>
 #include <QtDesigner/QDesignerFormWindowCursorInterface>
 
 #include <QImage>
@@ -255,9 +256,11 @@ TEST(DesignerDrop, EveryControlWithACaptionOrTextShowsItsWholeNameAtItsDropSize)
         ASSERT_FALSE(Roomy.isEmpty()) << "the name is not shown";
         const QRect Shown = NameShown(Size);
         // A group box's title moves its frame, a data combo box repaints its
-        // text area: there the name's change reaches across the whole box,
-        // and only its height can be compared.
-        if (Roomy.width() < Size.width() + 400 - 10) {
+        // text area: there the name's change reaches well beyond the name
+        // itself (how far depends on the font), and only its height can be
+        // compared.
+        const int NameWidth = QFontMetrics(D.Control->font()).horizontalAdvance(Name);
+        if (Roomy.width() <= NameWidth + 40) {
             EXPECT_GE(Shown.width(), Roomy.width()) << Name.toStdString() << " at " << Size.width() << " wide";
         }
         EXPECT_GE(Shown.height(), Roomy.height()) << Name.toStdString() << " at " << Size.height() << " high";

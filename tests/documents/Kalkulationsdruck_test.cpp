@@ -6,6 +6,7 @@
 
 #include "core/PrGlobal.h"
 #include "core/PrintReport.h"
+#include "core/ReportTableReplacements.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
 #include "costing/BelegSplit.h"
@@ -21,6 +22,7 @@
 #include "tests/lib/kalvorutil/data/PrintDoubles.h"
 #include "tests/support/MsgScript.h"
 
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -347,8 +349,9 @@ TEST_F(KalkulationsdruckTest, ACrossThatFailsForThePracticeCalculationLeavesTheL
     EXPECT_FALSE(Z->PlanUngespeichert()) << Z->PlanUnterschiede().join(QLatin1Char('\n')).toStdString();
 }
 
-// Both calculations read the voucher's head and VAT rate from the file: a
-// voucher still being entered is stored before the report runs.
+// Both calculations read the voucher's head and VAT rate as the screen holds
+// them: a voucher still being entered is read from the print's own copy of
+// the voucher table, never stored before the plan's save.
 TEST_F(KalkulationsdruckTest, TheCalculationsFindTheVoucherBeingEnteredInTheFile)
 {
     EbeneSetzen(2);
@@ -356,9 +359,12 @@ TEST_F(KalkulationsdruckTest, TheCalculationsFindTheVoucherBeingEnteredInTheFile
     Z->ZeilenBehalten = true;
     QStringList Gelesen;
     AufzeichnendeDruckobjekte(R, [&] {
+        // The table the report reads: the print's copy where one is set.
+        const QString Ersatz = ReportTableReplacements().value(S("BELEG.DB"));
+        ASSERT_FALSE(Ersatz.isEmpty());
         TTable B;
-        B.SetDatabaseName(S("Daruze"));
-        B.SetTableName(S("BELEG.DB"));
+        B.SetDatabaseName(S("DuzozeZevu"));
+        B.SetTableName(QFileInfo(Ersatz).fileName());
         B.Open();
         const bool Da = B.Locate(S("AufNummer"), S("A-2026-900"), {});
         Gelesen << (Da ? B.FieldByName(S("Patient")).AsString() + S(" ") +

@@ -594,7 +594,7 @@ TEST_F(MailboxWindow, UncheckingEveryKindDisablesSendingAndRemoving)
     EXPECT_EQ(Dlg.Anzahlen[1]->text(), "1");
     RenderCheck::SaveForReview(Dlg.grab().toImage(), QStringLiteral("mailbox_dlgMailStapel"));
     Dlg.chbText->click();
-    EXPECT_EQ(Dlg.lblStatus->text(), "1 zu sendende Mails gefunden");
+    EXPECT_EQ(Dlg.lblStatus->text(), "1 zu sendende Mail gefunden");
     Dlg.chbBeleg->click();
     EXPECT_FALSE(Dlg.btnSenden->isEnabled());
     EXPECT_FALSE(Dlg.btnStapelLoeschen->isEnabled());
@@ -624,7 +624,7 @@ TEST_F(MailboxWindow, EnterInTheMailStackMovesOnAndNeverSendsAndCtrlArrowsMoveBe
     EXPECT_NE(QApplication::focusWidget(), Dlg.btnSenden);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
     QTest::keyClick(&Dlg, Qt::Key_Return);
-    EXPECT_EQ(Dlg.lblStatus->text(), "1 zu sendende Mails gefunden");
+    EXPECT_EQ(Dlg.lblStatus->text(), "1 zu sendende Mail gefunden");
     EXPECT_TRUE(MsgTexts().isEmpty());
     EXPECT_EQ(Werte(QStringLiteral("Stapel")), QStringList{"1/1:True"});
 
