@@ -294,10 +294,12 @@ void btnPreisspiegelClick(QWidget* Plan, QWidget* Gitter, const TPreisZeile& Zei
     frmPreisspiegel->show();
 }
 
-void PreisspiegelNachfuehren(const TPreisZeile& Zeile)
+void PreisspiegelNachfuehren(TPlanSitzung& Sitzung)
 {
+    // Every costing run passes here: the row is read only for an open mirror.
     if (!frmPreisspiegel || !frmPreisspiegel->tPrSp1.Active())
         return;
+    const TPreisZeile Zeile = PreisZeileLesen(Sitzung);
     if (frmPreisspiegel->tPrSp1.FindKey({Zeile.Buchung, Zeile.Planung, Zeile.LaborNr}))
         frmPreisspiegel->AddPriceRow(Zeile);
 }

@@ -84,6 +84,6 @@ TPreisZeile PreisZeileLesen(TPlanSitzung& Sitzung);
 void btnPreisspiegelClick(QWidget* Plan, QWidget* Gitter, const TPreisZeile& Zeile);
 // The plan's sums were worked out again: the mirror's row of the same
 // booking, level and laboratory, where it has one, shows them.
-void PreisspiegelNachfuehren(const TPreisZeile& Zeile);
+void PreisspiegelNachfuehren(TPlanSitzung& Sitzung);
 // The plan screen's close: frees the window for good.
 void PreisspiegelFreigeben();

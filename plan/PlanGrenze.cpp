@@ -73,7 +73,9 @@ QStringList BelegAenderungen(const TRowWrite& W)
     return Felder;
 }
 
-QString Verletzung(const TRowWrite& W, const TGespeicherterPlan& P)
+}  // namespace
+
+QString PlanGrenzeVerletzt(const TRowWrite& W, const TGespeicherterPlan& P)
 {
     const QString Tabelle = W.Table.TableName();
     if (P.Buchung > 0)
@@ -95,8 +97,6 @@ QString Verletzung(const TRowWrite& W, const TGespeicherterPlan& P)
     return {};
 }
 
-}  // namespace
-
 // Outside the anonymous namespace, so that the caller named by the refusal
 // is found past this frame.
 void PlanGrenzePruefen(const TRowWrite& W)
@@ -113,11 +113,6 @@ void PlanGrenzePruefen(const TRowWrite& W)
     if (RowWriteChecksRaise())
         throw EPlanGrenze(Meldung);
     qCritical("%s", qUtf8Printable(Meldung));
-}
-
-QString PlanGrenzeVerletzt(const TRowWrite& Write, const TGespeicherterPlan& Plan)
-{
-    return Verletzung(Write, Plan);
 }
 
 TGespeicherterPlan OffenerGespeicherterPlan()

@@ -8,7 +8,7 @@
 void TPlanSitzung::SummenBerechnen()
 {
     TPlanSummen(*this).SummenBerechnen();
-    PreisspiegelNachfuehren(PreisZeileLesen(*this));
+    PreisspiegelNachfuehren(*this);
 }
 
 void TPlanSitzung::btnSummeClick()

@@ -85,10 +85,7 @@ void TdlgKredit::btnOkClick()
 // open cell included.
 void TdlgKredit::FormCloseQuery(bool& CanClose)
 {
-    if (ModalResult() == mrOk || !GzsDB)
-        return;
-    grdKredit->CommitEditor();
-    if (!InBearbeitung(GzsDB->tblKredit) || !GzsDB->tblKredit.Modified())
+    if (ModalResult() == mrOk || !GzsDB || !InBearbeitung(GzsDB->tblKredit) || !GzsDB->tblKredit.Modified())
         return;
     switch (MessageDlg(QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"), mtConfirmation,
                        mbYesNoCancel)) {
