@@ -1,5 +1,6 @@
 #include "core/StartupChecks.h"
 
+#include "core/TDatenSicherung.h"
 #include "core/_InitBDE_.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/os/FileNames.h"
@@ -107,12 +108,6 @@ void BuildCatalogTableList()
 
 namespace {
 
-// The parameter table is in every data stock the program ever set up.
-bool DataFolderHoldsData(const QString& Folder)
-{
-    return QFileInfo(Folder).isDir() && FileExistsNoCase(JoinPath(Folder, QStringLiteral("DPARAM.DB")));
-}
-
 QString DataFolderMissingText(const QString& Folder)
 {
     const QChar CR(13);
@@ -142,7 +137,7 @@ bool ConfiguredDataFolderReady()
     if (Folder.isEmpty())
         return true;
     const QString Configured = Folder;
-    while (!DataFolderHoldsData(Folder)) {
+    while (!TDatenSicherung::IsDataFolder(Folder)) {
         MessageBeep(TBeepKind::Warning);
         const int Answer = MessageDlg(DataFolderMissingText(Folder), mtWarning, mbYes | mbNo | mbCancel);
         if (Answer == mrYes)
