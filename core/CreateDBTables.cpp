@@ -1072,6 +1072,17 @@ constexpr IndexDefinition GZSLEGENDE_Indexes[] = {
     {"", "Buchung;PlanungNr;Planung", Primary},
 };
 
+// A working copy of a plan open at a station: the copy's booking, the stored
+// booking it copies, the station.
+constexpr FieldDefinition GZSKOPIE_Fields[] = {
+    {"Kopie", ftInteger, 0},
+    {"Buchung", ftInteger, 0},
+    {"Station", ftString, 60},
+};
+constexpr IndexDefinition GZSKOPIE_Indexes[] = {
+    {"", "Kopie", Primary},
+};
+
 constexpr FieldDefinition GZSMATERIAL_Fields[] = {
     {"BuchungsNr", ftInteger, 0},
     {"PlanungNr", ftInteger, 0},
@@ -5546,6 +5557,7 @@ constexpr TableDefinition Definitions[] = {
     {"GZSPLANUNG.DB", SchemaDomain::BookingsAndPlans, false, GZSPLANUNG_Fields, GZSPLANUNG_Indexes},
     {"GZSKREUZ.DB", SchemaDomain::BookingsAndPlans, false, GZSKREUZ_Fields, GZSKREUZ_Indexes},
     {"GZSLEGENDE.DB", SchemaDomain::BookingsAndPlans, false, GZSLEGENDE_Fields, GZSLEGENDE_Indexes},
+    {"GZSKOPIE.DB", SchemaDomain::BookingsAndPlans, false, GZSKOPIE_Fields, GZSKOPIE_Indexes},
     {"GZSMATERIAL.DB", SchemaDomain::BookingsAndPlans, false, GZSMATERIAL_Fields, GZSMATERIAL_Indexes},
     {"GZSPLANWAHL.DB", SchemaDomain::BookingsAndPlans, false, GZSPLANWAHL_Fields, GZSPLANWAHL_Indexes},
     {"ZAGZSPLANWAHL.DB", SchemaDomain::BookingsAndPlans, false, ZAGZSPLANWAHL_Fields, ZAGZSPLANWAHL_Indexes},
@@ -5789,6 +5801,7 @@ constexpr const char* Listed[] = {
     "GZSKOTR.DB",
     "ZAGZSKOTR.DB",
     "GZSKREUZ.DB",
+    "GZSKOPIE.DB",
     "GZSLEGENDE.DB",
     "GZSMASKE.DB",
     "GZSMATERIAL.DB",

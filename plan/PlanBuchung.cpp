@@ -8,6 +8,7 @@
 // reserved. A copy is one transaction: it appears whole or not at all.
 #include "plan/PlanSitzung.h"
 
+#include "plan/Arbeitskopien.h"
 #include "plan/FestzuschussAblage.h"
 
 #include "core/PrGlobal.h"
@@ -344,6 +345,7 @@ void TPlanSitzung::NeuePlanungMerken(int Buchung, int Beleg)
 
 void TPlanSitzung::ArbeitskopieVergessen()
 {
+    Arbeitskopien::Vergessen();
     if (Settings.ProgramPath.isEmpty())
         return;
     try {
@@ -418,6 +420,10 @@ void TPlanSitzung::VerlasseneArbeitskopieVerwerfen()
         return;
     ArbeitskopieNotizAbarbeiten();
     UebrigeBuchungenEntfernen();
+    // A copy this station still notes stays marked until it is removed;
+    // marks of other stations are theirs.
+    if (ArbeitskopieNotizLesen().Kopie <= 0)
+        Arbeitskopien::Vergessen();
 }
 
 void TPlanSitzung::ArbeitskopieNotizAbarbeiten()
@@ -655,6 +661,16 @@ bool TPlanSitzung::BuchungKopieren(int& NeueNummer, bool TypischBehalten, bool A
         NotizGeschrieben = true;
         Scope.Commit();
         NeueNummer = T;
+        // The copy's transaction already spans as many table files as one
+        // may; the mark for the other stations follows it. Without it they
+        // list the copy beside the plan until this station's next start.
+        try {
+            if (AlsGespeicherterStand)
+                Arbeitskopien::Merken(S, T);
+            else
+                Arbeitskopien::Merken(T, S);
+        } catch (const std::exception&) {
+        }
     } catch (const std::exception& E) {
         BilderWeg();
         if (NotizGeschrieben)

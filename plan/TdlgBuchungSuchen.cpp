@@ -6,6 +6,7 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/JXLeadTools.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
+#include "plan/Arbeitskopien.h"
 #include "plan/PlanSitzung.h"
 #include "platform/engine/EDatabaseError.h"
 #include "platform/engine/TDatabase.h"
@@ -194,6 +195,7 @@ TdlgBuchungSuchen::TdlgBuchungSuchen(QWidget* Owner)
     tblBuchung.OnFilterRecord = [this](TDataSet& D, bool& Accept) { FilterRecord(D, Accept); };
     tblBuchung.SetIndexFieldNames(QStringLiteral("PatientenName"));
     tblBuchung.AfterScroll = [this](TDataSet&) { BilderZeigen(); };
+    Kopien = Arbeitskopien::Alle();
     tblBuchung.Open();
     tblBuchung.SetFiltered(true);
     tblBuchung.SetRange({QString()}, {QStringLiteral("{")});
@@ -286,6 +288,7 @@ void TdlgBuchungSuchen::TypischModusSetzen(int Modus)
 
 void TdlgBuchungSuchen::Auffrischen()
 {
+    Kopien = Arbeitskopien::Alle();
     tblBelege.Refresh();
     tblBuchung.Refresh();
     tblBuchung.First();
@@ -322,7 +325,8 @@ void TdlgBuchungSuchen::FilterRecord(TDataSet& D, bool& Accept)
     const int Nummer = D.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger();
     const int Typisch = D.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger();
     const TField& Referenz = D.FieldByName(QStringLiteral("BelegReferenz"));
-    if (OffenerPlan(Nummer, Referenz)) {
+    // A working copy, of this station or another, is no plan of its own.
+    if (OffenerPlan(Nummer, Referenz) || Kopien.contains(Nummer)) {
         Accept = false;
         return;
     }

@@ -8,6 +8,7 @@
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TTable.h"
 
+#include <QSet>
 #include <QString>
 
 #include <array>
@@ -85,6 +86,8 @@ protected:
 private:
     void SpaltenSetzen(bool MitPatient, bool MitAuftrag, int ArtBreite);
     bool OffenerPlan(int Nummer, const TField& Referenz) const;
+    // The working copies every station noted, read when the list is filled.
+    QSet<int> Kopien;
     void FilterRecord(TDataSet& DataSet, bool& Accept);
     void CalcFields(TDataSet& DataSet);
     bool BelegSuchen(int Referenz);

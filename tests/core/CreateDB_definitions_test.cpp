@@ -30,7 +30,7 @@ const TableDefinition& Definition(const char* Name)
 TEST(CreateDBDefinitions, HoldTheStatedNumberOfFieldsOfEachType)
 {
     const std::map<TFieldType, int> Expected = {
-        {ftString, 848}, {ftSmallint, 518}, {ftInteger, 402}, {ftAutoInc, 71}, {ftFloat, 1432},
+        {ftString, 849}, {ftSmallint, 518}, {ftInteger, 404}, {ftAutoInc, 71}, {ftFloat, 1432},
         {ftCurrency, 2},  {ftBoolean, 531},  {ftDate, 78},      {ftTime, 9},     {ftDateTime, 26},
         {ftMemo, 84},     {ftBlob, 42},      {ftGraphic, 15},   {ftParadoxOle, 1},
     };
@@ -39,7 +39,7 @@ TEST(CreateDBDefinitions, HoldTheStatedNumberOfFieldsOfEachType)
         for (const FieldDefinition& Field : Table.Fields)
             ++Counted[Field.DataType];
     EXPECT_EQ(Counted, Expected);
-    EXPECT_EQ(TableDefinitions().size(), 196u);
+    EXPECT_EQ(TableDefinitions().size(), 197u);
 }
 
 TEST(CreateDBDefinitions, HoldTheStatedTablesAndFieldsOfEachDomain)
@@ -50,7 +50,7 @@ TEST(CreateDBDefinitions, HoldTheStatedTablesAndFieldsOfEachDomain)
     };
     const DomainCount Expected[] = {
         {SchemaDomain::PlanningCatalogue, 39, 454},
-        {SchemaDomain::BookingsAndPlans, 17, 442},
+        {SchemaDomain::BookingsAndPlans, 18, 445},
         {SchemaDomain::VouchersAndOrders, 25, 315},
         {SchemaDomain::ArticlesAndPrices, 24, 280},
         {SchemaDomain::AddressesAndPatients, 13, 381},
@@ -89,7 +89,7 @@ TEST(CreateDBDefinitions, AllButFourTablesHaveAPrimaryIndexOnTheirLeadingFields)
         const QStringList Key = QString::fromUtf8(Primary.Fields).split(QLatin1Char(';'));
         EXPECT_EQ(Key, FieldNames(Table).mid(0, Key.size()));
     }
-    EXPECT_EQ(WithPrimary, 192);
+    EXPECT_EQ(WithPrimary, 193);
     WithoutIndex.sort();
     EXPECT_EQ(WithoutIndex, (QStringList{QStringLiteral("DTEPRAEMIE.DB"), QStringLiteral("GEMEINKOSTEN.DB"),
                                          QStringLiteral("GESUMS.DB"), QStringLiteral("KPARAM.DB")}));

@@ -183,7 +183,7 @@ TEST(CreateDBTableList, AddsALanguageTableForEachFurtherLanguageUpToTen)
 
         FillTableNameList(List, Languages);
 
-        ASSERT_EQ(List.size(), 195 + c.ExpectedLanguageTables);
+        ASSERT_EQ(List.size(), 196 + c.ExpectedLanguageTables);
         EXPECT_FALSE(List.contains(QStringLiteral("ALT.DB")));
         const qsizetype Texte = List.indexOf(QStringLiteral("GZSTEXTE.DB"));
         ASSERT_GE(Texte, 0);
@@ -241,11 +241,11 @@ TEST(FillTableNameList, TheOneArgumentFormReadsTheSettingsLanguages)
     ResetSettings();
     QStringList List;
     FillTableNameList(List);
-    EXPECT_EQ(List.size(), 195);
+    EXPECT_EQ(List.size(), 196);
     Settings.PatientLanguages = QStringList{QStringLiteral("Deutsch=0"), QStringLiteral("English=0"),
                                             QStringLiteral("Türkçe=162")};
     FillTableNameList(List);
-    EXPECT_EQ(List.size(), 197);
+    EXPECT_EQ(List.size(), 198);
     EXPECT_EQ(List.at(List.indexOf(QStringLiteral("GZSTEXTE.DB")) + 2), QStringLiteral("L2GZSTEXTE.DB"));
     ResetSettings();
 }

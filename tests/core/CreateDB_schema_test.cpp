@@ -97,7 +97,7 @@ std::map<QString, TListedTable> ReadListing()
 TEST(CreateDBSchema, EveryTableMatchesItsListingFieldByFieldAndIndexByIndex)
 {
     const std::map<QString, TListedTable> Listing = ReadListing();
-    ASSERT_EQ(Listing.size(), 196u) << "tests/data/schema/tabellen.txt not read";
+    ASSERT_EQ(Listing.size(), 197u) << "tests/data/schema/tabellen.txt not read";
     int Compared = 0;
     for (const TableDefinition& Table : TableDefinitions()) {
         const QString Name = QString::fromLatin1(Table.Name);
@@ -123,7 +123,7 @@ TEST(CreateDBSchema, EveryTableMatchesItsListingFieldByFieldAndIndexByIndex)
             EXPECT_EQ(Fields[i].toStdString(), Soll.Fields[i].toStdString()) << "field " << i + 1;
         EXPECT_EQ(Indexes.join(QLatin1Char('|')).toStdString(), Soll.Indexes.join(QLatin1Char('|')).toStdString());
     }
-    EXPECT_EQ(Compared, 196);
+    EXPECT_EQ(Compared, 197);
 }
 
 }  // namespace

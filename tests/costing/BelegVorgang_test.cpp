@@ -965,7 +965,8 @@ QStringList BuchungenDesBelegs(int Referenz)
 // A plan deleted with "Planung löschen" in the plan search. While another
 // station has it open the delete is refused; once that station was killed
 // (its working copy and the allowances it set aside still stored) the plan is
-// listed with both its bookings, and deleting either row takes the whole plan:
+// listed by its stored booking, the copy still hidden as a working copy, and
+// deleting it takes the whole plan:
 // voucher, both bookings with their plan records, and every allowance row,
 // the ones set aside included. The killed station's next start brings none
 // of them back. The set-aside rows and the other booking used to stay behind,
@@ -1008,7 +1009,12 @@ TEST_F(VoucherTest, APlanDeletedAfterItsStationWasKilledLeavesNothingForTheNextS
         auto Loeschen = [&] {
             TdlgBuchungSuchen D;
             D.Vorbereiten(H->tblBelege);
-            ASSERT_TRUE(D.tblBuchung.Locate(QStringLiteral("Buchungs-Nr"), Gewaehlt, {}));
+            // The killed station's working copy stays marked as such until
+            // that station starts again: every plan search hides it, and
+            // the plan is deleted through its stored booking.
+            if (Gewaehlt == Kopie)
+                EXPECT_FALSE(D.tblBuchung.Locate(QStringLiteral("Buchungs-Nr"), Kopie, {}));
+            ASSERT_TRUE(D.tblBuchung.Locate(QStringLiteral("Buchungs-Nr"), 300, {}));
             ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("wirklich löschen wollen?"));
             D.cmPlanungLoeschen->trigger();
         };
@@ -1044,6 +1050,95 @@ TEST_F(VoucherTest, APlanDeletedAfterItsStationWasKilledLeavesNothingForTheNextS
         Nichts("after the next start");
         EXPECT_EQ(TPlanSitzung::ArbeitskopieNotizLesen().Kopie, 0);
     }
+}
+
+// Two stations on one data folder, each with its own name and its own
+// program folder. Station A opens a stored plan and is killed with it open.
+// Station B's plan search lists the plan once, by its stored booking, and
+// hides A's working copy; B's start leaves A's copy and its mark alone; A's
+// next start removes its copy and its mark. B used to list the plan twice,
+// the copy beside the stored booking.
+TEST_F(VoucherTest, AWorkingCopyOfOneStationIsHiddenAtAnotherAndRemovedOnlyByItsOwnNextStart)
+{
+    ASSERT_TRUE(EigenerProgrammOrdner());
+    QTemporaryDir ProgrammA;
+    ASSERT_TRUE(ProgrammA.isValid());
+    const QString StationA = QStringLiteral("STATION-A"), StationB = QStringLiteral("STATION-B");
+    const QString NameVorher = Settings.ComputerName;
+    const bool TerminalVorher = Settings.TerminalServerMode;
+    Settings.TerminalServerMode = false;
+    Settings.ComputerName = StationB;
+    struct Zurueck {
+        QString Name;
+        bool Terminal;
+        ~Zurueck()
+        {
+            Settings.ComputerName = Name;
+            Settings.TerminalServerMode = Terminal;
+        }
+    } NachherZurueck{NameVorher, TerminalVorher};
+
+    GespeicherterBeleg(41, 300);
+    Zeile("GZSRVPOS.DB", {{"Referenz", 41}, {"PlanungNr", 0}, {"RVNummer", "2.1"}, {"Menge", 1}, {"Manuell", false}});
+    H->tblBelege.Refresh();
+    ChildProcess C;
+    ASSERT_TRUE(C.Start(QStringLiteral("StationMitPlan"),
+                        {DataDir(), ProgrammA.path(), QStringLiteral("41"), QStringLiteral("geoeffnet"), StationA,
+                         QString(), QString()}));
+    const QString Antwort = C.ReadLine(60000);
+    ASSERT_TRUE(Antwort.startsWith(QStringLiteral("ready "))) << Antwort.toStdString()
+                                                               << C.StandardError().toStdString();
+    const int Kopie = Antwort.section(QLatin1Char(' '), 1).toInt();
+    C.Kill();
+    ASSERT_EQ(BuchungenDesBelegs(41), QStringList({QStringLiteral("300"), QString::number(Kopie)}));
+    const QStringList Markiert{QString::number(Kopie) + QLatin1Char(':') + StationA};
+    auto Marken = [] {
+        QStringList L;
+        TTable T;
+        T.SetDatabaseName(QStringLiteral("Daruze"));
+        T.SetTableName(QStringLiteral("GZSKOPIE.DB"));
+        T.Open();
+        for (T.First(); !T.Eof(); T.Next())
+            L << T.FieldByName(QStringLiteral("Kopie")).AsString() + QLatin1Char(':') +
+                     T.FieldByName(QStringLiteral("Station")).AsString();
+        return L;
+    };
+    ASSERT_EQ(Marken(), Markiert);
+
+    // Station B's plan search: the rows it lists for the voucher.
+    auto BListet = [&] {
+        TdlgBuchungSuchen D;
+        D.Vorbereiten(H->tblBelege);
+        QStringList L;
+        for (D.tblBuchung.First(); !D.tblBuchung.Eof(); D.tblBuchung.Next())
+            if (D.tblBuchung.FieldByName(QStringLiteral("BelegReferenz")).AsInteger() == 41)
+                L << D.tblBuchung.FieldByName(QStringLiteral("Buchungs-Nr")).AsString();
+        return L;
+    };
+    EXPECT_EQ(BListet(), QStringList{QStringLiteral("300")}) << "while A's copy stands";
+
+    // Station B starts: A's copy is not its own.
+    S = std::make_unique<EchteSitzung>();
+    S->Erstellen();
+    H->tblBelege.Refresh();
+    S->VerlasseneArbeitskopieVerwerfen();
+    EXPECT_EQ(BuchungenDesBelegs(41), QStringList({QStringLiteral("300"), QString::number(Kopie)}));
+    EXPECT_EQ(Marken(), Markiert);
+    EXPECT_EQ(BListet(), QStringList{QStringLiteral("300")}) << "after B's start";
+
+    // Station A starts again: its leftover goes, with its mark.
+    Settings.ComputerName = StationA;
+    Settings.ProgramPath = ProgrammA.path();
+    S = std::make_unique<EchteSitzung>();
+    S->Erstellen();
+    H->tblBelege.Refresh();
+    S->VerlasseneArbeitskopieVerwerfen();
+    EXPECT_EQ(BuchungenDesBelegs(41), QStringList{QStringLiteral("300")});
+    EXPECT_EQ(Marken(), QStringList());
+    EXPECT_EQ(TPlanSitzung::ArbeitskopieNotizLesen().Kopie, 0);
+    Settings.ProgramPath = Programm.path();
+    Settings.ComputerName = StationB;
+    EXPECT_EQ(BListet(), QStringList{QStringLiteral("300")}) << "after A's start";
 }
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include "patients/TdlgPatientSuchen.h"
 #include "tests/programsupport/PatientUebernehmen.h"
 #include "patients/TfrmVerbindung.h"
+#include "plan/Arbeitskopien.h"
 #include "plan/PlanCursor.h"
 #include "plan/PlanDialoge.h"
 #include "plan/PlanGrenze.h"
@@ -188,6 +189,41 @@ QUORBEL_CHILD_ENTRY(AnsehenAndereStation)
     }
     ChildSay(S("geloescht"));
     return 0;
+}
+
+// Another station's plan search on the same data folder: how many rows it
+// lists for the voucher.
+QUORBEL_CHILD_ENTRY(AnsehenPlanSuche)
+{
+    TDatabase Db;
+    Db.SetDatabaseName(S("Daruze"));
+    Db.SetDirectory(Args.value(0));
+    Db.Open();
+    TTable Belege;
+    Belege.SetDatabaseName(S("Daruze"));
+    Belege.SetTableName(S("BELEG.DB"));
+    Belege.SetIndexFieldNames(S("Referenz;BelegSplit"));
+    Belege.Open();
+    const int Referenz = Args.value(1).toInt();
+    int Anzahl = 0;
+    {
+        TdlgBuchungSuchen D;
+        D.Vorbereiten(Belege);
+        for (D.tblBuchung.First(); !D.tblBuchung.Eof(); D.tblBuchung.Next())
+            Anzahl += D.tblBuchung.FieldByName(S("BelegReferenz")).AsInteger() == Referenz;
+    }
+    ChildSay(QString::number(Anzahl));
+    return 0;
+}
+
+QString AndereStationListet(const QString& Daten, int Referenz)
+{
+    ChildProcess C;
+    if (!C.Start(S("AnsehenPlanSuche"), {Daten, QString::number(Referenz)}))
+        return S("nicht gestartet");
+    const QString Antwort = C.ReadLine(20000);
+    C.WaitForExit(20000);
+    return Antwort.isEmpty() ? C.StandardError() : Antwort;
 }
 
 QString AndereStation(const QString& Daten, const char* Befehl, int Nummer)
@@ -3139,5 +3175,41 @@ TEST_F(PlanAenderungTest, TheLevelBoxMarksTheLevelOfATypicalWorkSPlan)
     EXPECT_GT(Typisch, 0);
 }
 
+// Two stations on one data folder: a plan open at this station, saved in
+// the session or opened with "Ö&ffnen", is listed once in the other
+// station's plan search, as its stored plan; the working copy beside it is
+// hidden there too. The other station listed the plan twice, both rows
+// "gesperrt". Once the plan is closed, nothing is noted as a copy any more.
+TEST_F(PlanArbeitskopieTest, APlanOpenAtOneStationIsListedOnceAtAnother)
+{
+    int Referenz = 0;
+    const QString Daten = Settings.DatenPfad;
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        Zeigen(F);
+        GespeichertePlanung(F);
+        ASSERT_FALSE(HasFatalFailure());
+        Referenz = BelegReferenz();
+        ASSERT_EQ(BuchungenDesBelegs(Referenz), 2);
+        EXPECT_EQ(AndereStationListet(Daten, Referenz), S("1")) << "saved in the session";
+        Beenden(F);
+    };
+    H->ZeigeGZS();
+    EXPECT_EQ(AndereStationListet(Daten, Referenz), S("1")) << "closed";
+    H->tblBelege.Cancel();
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        Zeigen(F);
+        Waehrend<TdlgBuchungSuchen>([&] { F.btnPlanungSuchen->click(); },
+                                    [](TdlgBuchungSuchen& D) { D.OKBtn->click(); });
+        ASSERT_EQ(BelegReferenz(), Referenz);
+        ASSERT_EQ(BuchungenDesBelegs(Referenz), 2);
+        EXPECT_EQ(AndereStationListet(Daten, Referenz), S("1")) << "opened";
+        Beenden(F);
+    };
+    H->ZeigeGZS();
+    EXPECT_EQ(AndereStationListet(Daten, Referenz), S("1")) << "closed again";
+    EXPECT_TRUE(Arbeitskopien::Alle().isEmpty());
+}
 
 }  // namespace
