@@ -119,6 +119,12 @@ QString ArchivModulAntwortetNichtText()
     return QStringLiteral("Das Modul Dramsel/Tessaly antwortet nicht.");
 }
 
+QString ArchivModulAntwortVerworfenText()
+{
+    return QStringLiteral("Die Antwort des Moduls Dramsel/Tessaly wird nicht übernommen:") + CR +
+           QStringLiteral("Die Planung, für die sie angefordert wurde, wird nicht mehr angezeigt.");
+}
+
 int ArchivModulTimeout()
 {
     const int Sekunden =
@@ -242,6 +248,14 @@ bool TArchivModul::Aufrufen(const QStringList& Argumente, QStringList& Antwort)
         return false;
     }
     TArchivModulObjekt Modul(frmMain->LabCommObject);
+    // The plan that asks: its voucher, its booking and, where the answer
+    // goes into a level, the level shown.
+    const bool JeEbene = Argumente.value(0) != QLatin1String("PatStamm");
+    auto Gezeigt = [this, JeEbene] {
+        return QStringList{Feld(frmMain->tblBelege, "Referenz"), QString::number(Sitzung.GezeigteBuchung()),
+                           JeEbene ? QString::number(Sitzung.AktuelleEbene()) : QString()};
+    };
+    const QStringList Fragte = Gezeigt();
     try {
         QStringList Feld = Argumente;
         Modul.ExecuteProc(Feld);
@@ -254,7 +268,13 @@ bool TArchivModul::Aufrufen(const QStringList& Argumente, QStringList& Antwort)
         MessageDlg(ArchivModulNichtGeladenText() + CR + E.Message(), mtWarning, mbOK);
         return false;
     }
-    return !Vorhanden(Antwort, 0);
+    if (Vorhanden(Antwort, 0))
+        return false;
+    if (Gezeigt() != Fragte) {
+        MessageDlg(ArchivModulAntwortVerworfenText(), mtWarning, mbOK);
+        return false;
+    }
+    return true;
 }
 
 void TArchivModul::PatStammHolen()

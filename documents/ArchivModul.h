@@ -16,6 +16,8 @@ class TPlanSitzung;
 QString ArchivModulNichtGeladenText();
 // The message of a module that did not finish within the time-out.
 QString ArchivModulAntwortetNichtText();
+// The message of an answer that came after its plan gave way to another.
+QString ArchivModulAntwortVerworfenText();
 // Kalvor.ini [TESSALY] Timeout: seconds the wait for an answer lasts (120).
 int ArchivModulTimeout();
 // Whether the host window holds (or can create) the module's object.
@@ -70,7 +72,10 @@ public:
     QStringList PatInfoArgumente() const;
 
     // Starts the module, runs the procedure and waits for it. True with the
-    // answer when element 0 of the answer is empty.
+    // answer when element 0 of the answer is empty. The screen stays live
+    // while it waits: an answer is taken only into the plan that asked, so
+    // one that comes after another plan (or, for the tooth cross and the
+    // pictures, another level) was shown is refused with a message.
     bool Aufrufen(const QStringList& Argumente, QStringList& Antwort);
 
 private:

@@ -16,7 +16,10 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QTimer>
 #include <QWidget>
+
+#include <deque>
 
 namespace {
 
@@ -41,6 +44,49 @@ bool EigeneBuchung(const TPlanSitzung& Z, const TfrmMain& H)
     const TIniFile Datei(NativePath(Z.UebergabeImportDatei));
     return !Datei.ReadString(S("BUCHUNG"), S("Nummer"), QString()).isEmpty() ||
            !(SvpImportPending || H.CommandLine.SvpImport);
+}
+
+// A window shown modally above the plan screen (a dialog it opened, a
+// message): a hand-over must not replace the plan beneath it, since that
+// window's OK would then act on the hand-over's plan.
+bool FensterUeberPlan()
+{
+    QWidget* Modal = QApplication::activeModalWidget();
+    return Modal && Modal != frmGzs;
+}
+
+// Hand-overs that came while such a window was open, in the order they came;
+// each runs once no window stands above the plan screen, from the event
+// loop, after the code that opened the window has gone on.
+std::deque<std::function<void(THostUebergabe&)>> Zurueckgehalten;
+bool NachholenGeplant = false;
+
+void Nachholen(TfrmMain& Host)
+{
+    if (NachholenGeplant)
+        return;
+    NachholenGeplant = true;
+    QTimer::singleShot(50, &Host, [&Host] {
+        NachholenGeplant = false;
+        if (Zurueckgehalten.empty())
+            return;
+        if (FensterUeberPlan())
+            return Nachholen(Host);
+        const auto Schritt = std::move(Zurueckgehalten.front());
+        Zurueckgehalten.pop_front();
+        // The next one follows as if it came now: during the hand-over run
+        // here it is ignored or waits, as the kind of hand-over says.
+        if (!Zurueckgehalten.empty())
+            Nachholen(Host);
+        THostUebergabe Uebergabe(Host);
+        Schritt(Uebergabe);
+    });
+}
+
+void Zurueckhalten(TfrmMain& Host, std::function<void(THostUebergabe&)> Schritt)
+{
+    Zurueckgehalten.push_back(std::move(Schritt));
+    Nachholen(Host);
 }
 
 // The kind mark of a hand-over, set for its run.
@@ -140,6 +186,12 @@ void THostUebergabe::SecondStart(const QString& P)
         return;
     if (P.isEmpty())
         return;
+    const bool Uebergabe =
+        P.startsWith(S("DIOS:")) || P.startsWith(S("DSWIN:")) || P.toUpper().contains(S("PLANUNG.IMP"));
+    if (Uebergabe && FensterUeberPlan()) {
+        Zurueckhalten(H, [P](THostUebergabe& U) { U.SecondStart(P); });
+        return;
+    }
     if (P.startsWith(S("DIOS:"))) {
         Importieren(THandoverArt::Dios, P.mid(5));
     } else if (P.startsWith(S("DSWIN:"))) {
@@ -298,6 +350,10 @@ bool THostUebergabe::ArbeitskopieKlaeren()
 
 QString THostUebergabe::ImportCommand()
 {
+    if (FensterUeberPlan()) {
+        Zurueckhalten(H, [](THostUebergabe& U) { U.ImportCommand(); });
+        return {};
+    }
     H.MessageImportActive = true;
     return Importieren(THandoverArt::Message, HandoverFileName());
 }

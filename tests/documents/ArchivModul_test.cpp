@@ -344,6 +344,73 @@ TEST_F(ArchivModulTest, AModuleThatNeverFinishesEndsAfterTheTimeOut)
     EXPECT_EQ(ArchivModulTimeout(), 120);
 }
 
+// The screen stays live while the module works. An answer that comes after
+// the user showed another plan, or for the tooth cross another level, is
+// refused with a message before anything is asked or written: the plan that
+// asked keeps its records, and the plan shown gets nothing. The answer used
+// to land in whatever plan was shown when it came.
+TEST_F(ArchivModulTest, AnAnswerThatComesAfterItsPlanGaveWayIsRefusedAndChangesNothing)
+{
+    const QString Code = BekanntePlanung();
+    ASSERT_FALSE(Code.isEmpty());
+    VorherigePlanung();
+    ArchivModulFake& M = ModulAnschliessen();
+    M.Antworten[S("PatKreuz")] = {S(""), ZahnkreuzTabelle({{S("161"), Code}})};
+    M.Antworten[S("PatStamm")] = {S(""), S("P-200"), S(""), S("Anna"), S(""), S("Schulz")};
+    enum TWechsel { AnderePlanung, AndereEbene };
+    struct Fall {
+        const char* Name;
+        bool Stammdaten;
+        TWechsel Wechsel;
+    };
+    const Fall Faelle[] = {
+        {"tooth cross, another level shown", false, AndereEbene},
+        {"tooth cross, another plan shown", false, AnderePlanung},
+        {"master data, another plan shown", true, AnderePlanung},
+    };
+    const auto Antwort = M.Automation.Answer;
+    int Andere = 0;
+    for (const Fall& C : Faelle) {
+        SCOPED_TRACE(C.Name);
+        TestResponder().Reset();
+        ASSERT_TRUE(Session->tblBuchung.FindKey({Buchung}));
+        EbeneSetzen(2);
+        Gesetzt.clear();
+        // The user's step while the module still works.
+        bool Gewechselt = false;
+        M.Arbeitsschritte = 2;
+        M.Automation.Answer = [&](const QString& Methode, const QVariantList& Argumente) {
+            if (Methode == QLatin1String("Processing") && !Gewechselt) {
+                Gewechselt = true;
+                if (C.Wechsel == AndereEbene)
+                    EbeneSetzen(1);
+                else if (Andere == 0)
+                    Andere = AppendBooking(S("Huber, Hans"), S("Brücke"));
+                else
+                    EXPECT_TRUE(Session->tblBuchung.FindKey({Andere}));
+            }
+            return Antwort(Methode, Argumente);
+        };
+        if (C.Stammdaten) {
+            Adapter().PatStammHolen();
+        } else {
+            Session->Anzeige.AktiveSeite = TPlanSeite::tshZahnkreuz;
+            Adapter().btnBrimmetClick();
+        }
+        M.Automation.Answer = Antwort;
+        EXPECT_TRUE(Gewechselt);
+        EXPECT_EQ(MsgTexts(), QStringList{ArchivModulAntwortVerworfenText()});
+        EXPECT_EQ(Zelle("161"), S(""));
+        EXPECT_TRUE(Gesetzt.empty());
+        EXPECT_EQ(PlanSaetze(), 3);
+        EXPECT_EQ(H->tblBelege.FieldByName(S("Patient")).AsString(), S("Maier, Petra"));
+        ASSERT_TRUE(Session->tblBuchung.FindKey({Buchung}));
+        EXPECT_EQ(Buchungswert("Patienten-Nr"), S("P-100"));
+        EXPECT_EQ(Buchungswert("PatientenName"), S("Maier, Petra"));
+        EXPECT_TRUE(Session->Anzeige.BildschirmAktiv);
+    }
+}
+
 TEST_F(ArchivModulTest, PicturesOfSlotThreeOnlyReplaceThatSlot)
 {
     const QString Photos = DataDir() + S("/Photos");
