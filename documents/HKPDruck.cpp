@@ -28,8 +28,14 @@ void Bearbeiten(TDataSet& T)
         T.Edit();
 }
 
+// The print visits levels without loading their values. The level whose
+// values the booking holds is stored into its record when it is left first,
+// as a level change does, so that the way back brings them again.
 void EbeneSetzen(TPlanSitzung& Z, int Ebene)
 {
+    const int Vorher = Z.AktuelleEbene();
+    if (Vorher != Ebene && Vorher == Z.EbeneGezeigt.Ebene && Z.GezeigteBuchung() == Z.EbeneGezeigt.Buchung)
+        Z.EbeneVerlassen(Vorher);
     Bearbeiten(Z.tblBuchung);
     Z.tblBuchung.FieldByName(S("PlanungNr")).SetAsInteger(Ebene);
 }

@@ -404,7 +404,13 @@ void TPlanSitzung::ZahnkreuzEbeneZurueck(int Ebene, int VorZahnkreuz)
     PlanungNrVorZahnkreuz = VorZahnkreuz;
     if (!tblBuchung.Active() || tblBuchung.IsEmpty() || AktuelleEbene() == Ebene)
         return;
-    EbeneMitZusatzWechseln(*this, Ebene);
+    // The level the run ended on was only visited: it is not stored (the
+    // booking may still hold another level's values there), the level
+    // returned to brings its own.
+    BuchungSelbstBearbeiten();
+    tblBuchung.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(Ebene);
+    BuchZusLaden(Ebene);
+    EbeneGezeigtMerken();
     const int Buchung = GezeigteBuchung();
     if (tblPlanungOK.Active())
         tblPlanungOK.SetRange({Buchung, Ebene, 11}, {Buchung, Ebene, 28});

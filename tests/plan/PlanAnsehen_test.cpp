@@ -2864,6 +2864,109 @@ TEST_F(PlanAenderungTest, AHandOverWhileAFieldIsBeingTypedAsksNoKeepsTheStoredPl
         }
 }
 
+// A hand-over that arrives while a dialog of the plan screen is open ("Ö&ffnen"
+// here) is held: the plan under the dialog stays as it is until the dialog
+// is closed, and the hand-over then opens its own plan. It used to swap the
+// plan beneath the dialog at once, and the dialog's OK then acted on the
+// hand-over's plan.
+TEST_F(PlanAenderungTest, AHandOverUnderAnOpenDialogWaitsUntilTheDialogIsClosed)
+{
+    const TUebergabeOhneFenster OhneFenster(Tree.ProgramDir());
+    const QString& Datei = OhneFenster.Datei;
+    {
+        QFile Imp(Datei);
+        ASSERT_TRUE(Imp.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        Imp.write("[BUCHUNG]\r\nNummer=0\r\n[PATIENT]\r\nName=Muster, Max\r\nArbeitsart=Krone\r\n");
+    }
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        TPlanSitzung& Z = *F.Sitzung;
+        Zeigen(F);
+        Ausgangsplan(F);
+        ASSERT_FALSE(HasFatalFailure());
+        const int Vorher = BelegReferenz();
+        const int Buchung = Z.GezeigteBuchung();
+        // The practice system's OK once its plan is shown.
+        int Uebergeben = 0;
+        QTimer Ok;
+        Ok.setInterval(0);
+        QObject::connect(&Ok, &QTimer::timeout, [&] {
+            if (!Z.UebergabeLaeuft)
+                return;
+            Uebergeben = BelegReferenz();
+            Z.UebergabeLaeuft = false;
+        });
+        Ok.start();
+        Waehrend<TdlgBuchungSuchen>([&] { QTest::mouseClick(F.btnPlanungSuchen, Qt::LeftButton); },
+                                    [&](TdlgBuchungSuchen& D) {
+                                        THostUebergabe(*H).SecondStart(Datei);
+                                        QTest::qWait(200);
+                                        EXPECT_EQ(Uebergeben, 0) << "under the dialog";
+                                        EXPECT_EQ(BelegReferenz(), Vorher);
+                                        EXPECT_EQ(Z.GezeigteBuchung(), Buchung);
+                                        QTest::mouseClick(D.CancelBtn, Qt::LeftButton);
+                                    });
+        EXPECT_EQ(BelegReferenz(), Vorher) << "the dialog's close";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Uebergeben != 0; }, 5000)) << "never handed over";
+        Ok.stop();
+        EXPECT_NE(Uebergeben, Vorher);
+        EXPECT_EQ(BelegReferenz(), Uebergeben);
+        const auto Einwand = TestResponder().OnUnexpected;
+        TestResponder().OnUnexpected = [](const QString&) {};
+        F.btnCancel->click();
+        TestResponder().OnUnexpected = Einwand;
+        H->PlanResult = mrCancel;
+    };
+    H->ZeigeGZS();
+    H->tblBelege.Cancel();
+    TestResponder().Reset();
+}
+
+// "HKP & Zusatzformulare" visits the standard care first; on a plan without
+// one it says so and returns. The level shown comes back with the kind of
+// work typed on it, and the level visited keeps its own. The typed value went
+// into the visited level's record on the way back and was lost on the level
+// shown.
+TEST_F(PlanAenderungTest, APrintThatVisitsAnotherLevelKeepsWhatWasTypedOnTheLevelShown)
+{
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        TPlanSitzung& Z = *F.Sitzung;
+        Zeigen(F);
+        Ausgangsplan(F);
+        ASSERT_FALSE(HasFatalFailure());
+        const int Ebene = Z.AktuelleEbene();
+        auto Arbeitsart = [&Z] { return Z.tblBuchung.FieldByName(S("Arbeitsart")).AsString(); };
+        Tippen(F.luArbeitsart, S("Inlay"));
+        ASSERT_EQ(Arbeitsart(), S("Inlay"));
+        // Whatever window the forms open is left at once.
+        QTimer Zu;
+        Zu.setInterval(10);
+        QObject::connect(&Zu, &QTimer::timeout, [] {
+            auto* D = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (D && !dynamic_cast<TdlgDruckAuswahl*>(D) && D != frmGzs)
+                D->reject();
+        });
+        Zu.start();
+        WhateverIsAsked([&] {
+            Waehrend<TdlgDruckAuswahl>([&] { F.btnDrucken->click(); },
+                                       [](TdlgDruckAuswahl& D) { D.BitBtn11->click(); });
+        });
+        Zu.stop();
+        EXPECT_EQ(Z.AktuelleEbene(), Ebene);
+        EXPECT_EQ(Arbeitsart(), S("Inlay")) << "back on the level shown";
+        EbeneWaehlen(F, S("Regelversorgung"));
+        EXPECT_NE(Arbeitsart(), S("Inlay")) << "the standard care";
+        EbeneWaehlen(F, F.cbPlanungNr->itemText(F.cbPlanungNr->findData(Ebene)));
+        EXPECT_EQ(Arbeitsart(), S("Inlay")) << "the level shown again";
+        WhateverIsAsked([&] { F.btnCancel->click(); });
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
+    H->tblBelege.Cancel();
+    TestResponder().Reset();
+}
+
 // An order received on a changed plan whose save the user refuses: "Ja" to
 // the order's question, then "Abbrechen" at the missing patient. The order
 // is not read, the plan stays on screen with its change, and the stored
