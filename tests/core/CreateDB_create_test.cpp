@@ -111,7 +111,7 @@ for table, columns in expected.items():
 print(len(expected), kinds['ci'], kinds['desc'], kinds['cs'], ' '.join(wrong) or '-')
 )"),
                                      {Tree.DataDir(), ExpectedFile});
-    EXPECT_EQ(QString::fromUtf8(Out).trimmed(), QStringLiteral("196 218 16 3 -"));
+    EXPECT_EQ(QString::fromUtf8(Out).trimmed(), QStringLiteral("197 218 16 3 -"));
 }
 
 }  // namespace
