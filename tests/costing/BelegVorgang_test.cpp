@@ -1080,7 +1080,10 @@ TEST_F(VoucherTest, AWorkingCopyOfOneStationIsHiddenAtAnotherAndRemovedOnlyByIts
 
     GespeicherterBeleg(41, 300);
     Zeile("GZSRVPOS.DB", {{"Referenz", 41}, {"PlanungNr", 0}, {"RVNummer", "2.1"}, {"Menge", 1}, {"Manuell", false}});
+    // Station B stands on a plan of its own.
+    GespeicherterBeleg(42, 301);
     H->tblBelege.Refresh();
+    ASSERT_TRUE(H->tblBelege.Locate(QStringLiteral("Referenz"), 42, 0));
     ChildProcess C;
     ASSERT_TRUE(C.Start(QStringLiteral("StationMitPlan"),
                         {DataDir(), ProgrammA.path(), QStringLiteral("41"), QStringLiteral("geoeffnet"), StationA,
@@ -1122,6 +1125,9 @@ TEST_F(VoucherTest, AWorkingCopyOfOneStationIsHiddenAtAnotherAndRemovedOnlyByIts
     S->Erstellen();
     H->tblBelege.Refresh();
     S->VerlasseneArbeitskopieVerwerfen();
+    // Then it shows its own plan.
+    ASSERT_TRUE(H->tblBelege.Locate(QStringLiteral("Referenz"), 42, 0));
+    ASSERT_TRUE(S->tblBuchung.Locate(QStringLiteral("Buchungs-Nr"), 301, {}));
     EXPECT_EQ(BuchungenDesBelegs(41), QStringList({QStringLiteral("300"), QString::number(Kopie)}));
     EXPECT_EQ(Marken(), Markiert);
     EXPECT_EQ(BListet(), QStringList{QStringLiteral("300")}) << "after B's start";
@@ -1138,6 +1144,8 @@ TEST_F(VoucherTest, AWorkingCopyOfOneStationIsHiddenAtAnotherAndRemovedOnlyByIts
     EXPECT_EQ(TPlanSitzung::ArbeitskopieNotizLesen().Kopie, 0);
     Settings.ProgramPath = Programm.path();
     Settings.ComputerName = StationB;
+    ASSERT_TRUE(H->tblBelege.Locate(QStringLiteral("Referenz"), 42, 0));
+    ASSERT_TRUE(S->tblBuchung.Locate(QStringLiteral("Buchungs-Nr"), 301, {}));
     EXPECT_EQ(BListet(), QStringList{QStringLiteral("300")}) << "after A's start";
 }
 

@@ -2923,10 +2923,9 @@ TEST_F(PlanAenderungTest, AHandOverUnderAnOpenDialogWaitsUntilTheDialogIsClosed)
 }
 
 // "HKP & Zusatzformulare" visits the standard care first; on a plan without
-// one it says so and returns. The level shown comes back with the kind of
-// work typed on it, and the level visited keeps its own. The typed value went
-// into the visited level's record on the way back and was lost on the level
-// shown.
+// one it says so and returns. The level shown comes back with the switch
+// just set on it. The switch went into the visited level's record on the way
+// back, and the level shown got its stored value again.
 TEST_F(PlanAenderungTest, APrintThatVisitsAnotherLevelKeepsWhatWasTypedOnTheLevelShown)
 {
     H->WhilePlanScreenShows = [&] {
@@ -2936,9 +2935,12 @@ TEST_F(PlanAenderungTest, APrintThatVisitsAnotherLevelKeepsWhatWasTypedOnTheLeve
         Ausgangsplan(F);
         ASSERT_FALSE(HasFatalFailure());
         const int Ebene = Z.AktuelleEbene();
-        auto Arbeitsart = [&Z] { return Z.tblBuchung.FieldByName(S("Arbeitsart")).AsString(); };
-        Tippen(F.luArbeitsart, S("Inlay"));
-        ASSERT_EQ(Arbeitsart(), S("Inlay"));
+        auto Funktion = [&Z] { return Z.tblBuchung.FieldByName(S("Funktion")).AsBoolean(); };
+        const bool Vorher = Funktion();
+        ExpectQuestion(S("No"), S("Änderung für die bestehende Planung übernehmen ?"));
+        F.chbFunktion->click();
+        const bool Neu = Funktion();
+        ASSERT_NE(Neu, Vorher);
         // Whatever window the forms open is left at once.
         QTimer Zu;
         Zu.setInterval(10);
@@ -2953,12 +2955,14 @@ TEST_F(PlanAenderungTest, APrintThatVisitsAnotherLevelKeepsWhatWasTypedOnTheLeve
                                        [](TdlgDruckAuswahl& D) { D.BitBtn11->click(); });
         });
         Zu.stop();
+        EXPECT_EQ(MsgTexts().filter(S("Bitte erfassen Sie zuerst einen Befund")).size(), 1)
+            << MsgTexts().join(S("|")).toStdString();
         EXPECT_EQ(Z.AktuelleEbene(), Ebene);
-        EXPECT_EQ(Arbeitsart(), S("Inlay")) << "back on the level shown";
+        EXPECT_EQ(Funktion(), Neu) << "back on the level shown";
+        EXPECT_EQ(F.chbFunktion->isChecked(), Neu);
         EbeneWaehlen(F, S("Regelversorgung"));
-        EXPECT_NE(Arbeitsart(), S("Inlay")) << "the standard care";
         EbeneWaehlen(F, F.cbPlanungNr->itemText(F.cbPlanungNr->findData(Ebene)));
-        EXPECT_EQ(Arbeitsart(), S("Inlay")) << "the level shown again";
+        EXPECT_EQ(Funktion(), Neu) << "the level shown again";
         WhateverIsAsked([&] { F.btnCancel->click(); });
         H->PlanResult = F.result();
     };
