@@ -1,9 +1,9 @@
 #pragma once
 // The mail composer as the send step and the mail dispatch see it. The form
 // that implements it copies these fields to its controls when ZeigeMail shows
-// it, and back when it closes; the send step fills them before and reads them
-// after. A composer is created for one send and released before PrintReport
-// returns.
+// it, and back when it closes or sends; the send step fills them before and
+// reads them after. A composer is created for one send and released before
+// PrintReport returns.
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +25,12 @@ public:
     virtual bool ZeigeMail(const QString& Sender) = 0;
     // The mail log EMail.DB of the data folder, open.
     virtual TTable& tblEMail() = 0;
+
+    // Set by the send step: sends or stacks the mail the fields hold while
+    // the composer is still open. False when the mail did not leave (the
+    // reason was shown): the composer stays open with everything typed. A
+    // composer that closes without calling it leaves the send to the step.
+    std::function<bool()> Absenden;
 
     QString edVon;
     QString edAn;

@@ -178,30 +178,49 @@ bool TMailDispatch::SendStep(const TMailSendRequest& R)
         C->memNachricht = R.Choice.Message.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     if (R.Choice.ClearRecipient)
         C->edAn.clear();
+    bool Versucht = false;
+    TMailComposer& Komposer = *C;
+    C->Absenden = [this, &R, &Komposer, &Versucht] {
+        Versucht = true;
+        return SendComposed(R, Komposer);
+    };
     if (!C->ZeigeMail(R.Sender))
         return false;
-    const int Mode = AttachmentMode(C->rgrAnhangTypIndex, C->rgrAnhangTypItems.value(C->rgrAnhangTypIndex));
-    if (Mode >= 0) {
-        Request = &R;
-        Composer = C.get();
-        SendDocumentMail(Mode);
-        Request = nullptr;
-        Composer = nullptr;
-    }
+    if (!Versucht)
+        SendComposed(R, *C);
     return true;
 }
 
-void TMailDispatch::SendDocumentMail(int Mode)
+bool TMailDispatch::SendComposed(const TMailSendRequest& R, TMailComposer& C)
+{
+    const int Mode = AttachmentMode(C.rgrAnhangTypIndex, C.rgrAnhangTypItems.value(C.rgrAnhangTypIndex));
+    if (Mode < 0)
+        return true;
+    struct TLauf {
+        TMailDispatch& D;
+        ~TLauf()
+        {
+            D.Request = nullptr;
+            D.Composer = nullptr;
+        }
+    } Lauf{*this};
+    Request = &R;
+    Composer = &C;
+    return SendDocumentMail(Mode);
+}
+
+bool TMailDispatch::SendDocumentMail(int Mode)
 {
     if (!Request || !Composer)
-        return;
+        return false;
     if (MailStapeln && !StackAccepts(Mode))
-        return;
+        return false;
     FMailLeft = false;
     FServed.clear();
     FRecipients.clear();
     FMessage.clear();
     FAttachments.clear();
+    FOrderSource.clear();
     QString Attachment;
     try {
         QStringList Attachments;
@@ -214,17 +233,20 @@ void TMailDispatch::SendDocumentMail(int Mode)
         Attachments << Attachment;
         FAttachments = Attachments;
         CheckAttachments(Attachments);
-        if (!MailStapeln)
+        const bool Stacked = MailStapeln;
+        if (!Stacked)
             Transmit(Attachments);
         const QString Folder = MailLogFolder(Request->DocKind, Request->ReportFile, !Attachment.isEmpty());
-        if ((MailStapeln || FMailLeft) && !Folder.isEmpty())
+        if ((Stacked || FMailLeft) && !Folder.isEmpty())
             LogMailEntry(Folder);
-        if (MailStapeln)
+        if (Stacked)
             MailStapeln = false;
         else if (FMailLeft && Settings.DFUE > 0 && Settings.VerbTrennen)
             CloseDialUp();
+        return Stacked || FMailLeft;
     } catch (const std::exception& E) {
         FailSend(Attachment, QString::fromUtf8(E.what()));
+        return false;
     }
 }
 
@@ -268,7 +290,10 @@ void TMailDispatch::FailSend(const QString& Attachment, const QString& ErrorText
                 Text += CR + QString::fromUtf8(E.what());
             }
         } else if (!Attachment.isEmpty() && QFileInfo::exists(NativePath(Attachment))) {
-            QFile::remove(NativePath(Attachment));
+            // The order container goes back under the name its export wrote,
+            // so that Senden again finds it; a made PDF is made anew.
+            if (FOrderSource.isEmpty() || !QFile::rename(NativePath(Attachment), FOrderSource))
+                QFile::remove(NativePath(Attachment));
         }
     }
     MailStapeln = false;
@@ -333,6 +358,7 @@ QString TMailDispatch::MakeOrderAttachment()
         throw Exception(QStringLiteral("Die Datei ") + Old + QStringLiteral(" kann nicht ersetzt werden."));
     if (!QFile::rename(Found, NativePath(Target)))
         throw Exception(QStringLiteral("Die Datei ") + Found + QStringLiteral(" kann nicht umbenannt werden."));
+    FOrderSource = Found;
     return Target;
 }
 

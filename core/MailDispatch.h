@@ -42,11 +42,13 @@ public:
     TMailDispatch& operator=(const TMailDispatch&) = delete;
 
     // The composer hook of PrintReport's send mode: true when the user chose
-    // to send (also when the send then failed with its message).
+    // to send and the mail left or was stacked. A failed send keeps the
+    // composer open, so the user may mend and send again or leave.
     bool SendStep(const TMailSendRequest& Request);
 
-    // Within one SendStep: the composer's mail with this attachment mode.
-    void SendDocumentMail(int Mode);
+    // Within one SendStep: the composer's mail with this attachment mode;
+    // true when it left or was stacked, false after the failure was shown.
+    bool SendDocumentMail(int Mode);
     // Status window and dial-up; true when sending may go on.
     bool OpenMailConnection();
     // One mail; an SMTP failure raises, a failure of the mail program is shown.
@@ -74,6 +76,10 @@ public:
 private:
     // Why the last OpenMailConnection failed, as its status line said it.
     QString FConnectionFailure;
+    // Where the order container lay before it was renamed for this send.
+    QString FOrderSource;
+    // The composer's mail as its chosen attachment kind says.
+    bool SendComposed(const TMailSendRequest& R, TMailComposer& C);
     // The steps of SendDocumentMail.
     bool StackAccepts(int Mode);
     QString MakePdfAttachment(QStringList& Attachments);

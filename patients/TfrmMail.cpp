@@ -288,13 +288,14 @@ void TfrmMail::FormShow()
         if (!RechtZLJumbos())
             EmpfaengerSperren();
     }
+    AnBeimZeigen = edAn->text();
     BetreffBeimZeigen = edBetreff->text();
     NachrichtBeimZeigen = Nachricht();
 }
 
 bool TfrmMail::Getippt() const
 {
-    return edBetreff->text() != BetreffBeimZeigen || Nachricht() != NachrichtBeimZeigen;
+    return edAn->text() != AnBeimZeigen || edBetreff->text() != BetreffBeimZeigen || Nachricht() != NachrichtBeimZeigen;
 }
 
 // Read without moving the plan screen's address cursor, which its
@@ -326,6 +327,8 @@ void TfrmMail::EmpfaengerSperren()
 // no one and report the mail as sent.
 void TfrmMail::btnMailClick()
 {
+    if (Sendet)
+        return;
     if (SplitRecipients(edAn->text()).isEmpty()) {
         ShowMessage(QStringLiteral("Empfänger - Adresse fehlt !!"));
         return;
@@ -337,13 +340,48 @@ void TfrmMail::btnMailClick()
                     QStringLiteral("bei jedem Laborauftrag mitteilen!"));
         return;
     }
-    SetModalResult(mrOk);
+    if (Absenden())
+        SetModalResult(mrOk);
+}
+
+// The mail leaves while the form is open, so a failed send loses nothing
+// typed; only a mail that left, or waits on the stack, is a contact.
+bool TfrmMail::Absenden()
+{
+    if (Versenden) {
+        QWidget* Fokus = focusWidget();
+        Sendet = true;
+        setEnabled(false);
+        struct TFreigabe {
+            TfrmMail& F;
+            QWidget* Fokus;
+            ~TFreigabe()
+            {
+                F.Sendet = false;
+                F.setEnabled(true);
+                if (Fokus)
+                    Fokus->setFocus();
+            }
+        } Freigabe{*this, Fokus};
+        if (!Versenden())
+            return false;
+    }
+    try {
+        KontaktProtokoll();
+    } catch (const std::exception& E) {
+        // The mail has left: a contact that could not be written does not
+        // keep the composer open for a second send.
+        ReportControlError(E);
+    }
+    return true;
 }
 
 // The stack switch holds only when the dialog closes: a refused Ablage
 // followed by Senden must send the mail, not stack it.
 void TfrmMail::btnStapelClick()
 {
+    if (Sendet)
+        return;
     MailStapeln = true;
     btnMailClick();
     if (ModalResult() != mrOk)
@@ -478,6 +516,10 @@ QString TfrmMail::Nachricht() const
 // dropped without a question.
 void TfrmMail::FormCloseQuery(bool& CanClose)
 {
+    if (Sendet) {
+        CanClose = false;
+        return;
+    }
     if (ModalResult() == mrOk || !Getippt())
         return;
     CanClose = MessageDlg(QStringLiteral("Die Mail wurde noch nicht versandt.") + CR +
@@ -491,11 +533,6 @@ void TfrmMail::FormClose(TCloseAction&)
     // that mails it prints and mails nothing more.
     if (ModalResult() != mrOk)
         SendeModus.Abbrechen();
-    try {
-        KontaktProtokoll();
-    } catch (const std::exception& E) {
-        ReportControlError(E);
-    }
     // A phrase typed but not yet posted would be lost with the table.
     try {
         if ((tblFloskel.State() == dsEdit || tblFloskel.State() == dsInsert) && tblFloskel.Modified())
@@ -547,6 +584,10 @@ public:
     explicit TMailKomposerFormular(TJXMailApi* Api) : Form(std::make_unique<TfrmMail>())
     {
         Form->EMailApi = Api;
+        Form->Versenden = [this] {
+            Lesen();
+            return !Absenden || Absenden();
+        };
         Lesen();
     }
 

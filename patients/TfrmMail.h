@@ -1,10 +1,10 @@
 #pragma once
 // The mail composer "E-Mail-Versand": recipients, sender, subject, message,
-// attachment kind and, for the dentist's software, the patient number. It
-// sends nothing itself: the caller reads the controls after an OK (Senden or
-// Ablage; MailStapeln tells them apart) and sends or stacks the mail. On
-// closing, a plain-text mail to contact addresses may go into their contact
-// history.
+// attachment kind and, for the dentist's software, the patient number. Senden
+// and Ablage hand the mail to the caller's send (MailStapeln tells them apart)
+// while the form is still open: a mail that did not leave keeps the form with
+// everything typed. Once it left, a plain-text mail to contact addresses may
+// go into their contact history.
 #include "lib/jximports/controls/TForm.h"
 #include "patients/MailRegeln.h"
 #include "platform/engine/TDataSource.h"
@@ -50,6 +50,9 @@ public:
     TJXMailApi* EMailApi = nullptr;
     // Shows the address window modally and gives its result; tests answer it.
     std::function<int(TAdressenFrm&)> AdressenFensterZeigen;
+    // Sends or stacks the mail the controls hold; false when it did not leave
+    // (the reason was shown). Without it, OK closes and the caller sends.
+    std::function<bool()> Versenden;
 
     // Puts Sender into edVon, the mail address of the current voucher's
     // customer into edAn, and shows the form; true when it closed with OK.
@@ -87,12 +90,15 @@ private:
     void EmpfaengerSperren();
     void FloskelBearbeitung(bool An);
     void KontaktProtokoll();
+    bool Absenden();
+    // While the mail is being sent the form takes no command and stays open.
+    bool Sendet = false;
 
     // The subject set aside while the kind "Nur Nachricht" is chosen.
     TBetreffMerker Merker;
-    // Subject and message as the form was shown: a change is the user's
-    // typing, asked about before it is dropped.
-    QString BetreffBeimZeigen, NachrichtBeimZeigen;
+    // Recipients, subject and message as the form was shown: a change is the
+    // user's typing, asked about before it is dropped.
+    QString AnBeimZeigen, BetreffBeimZeigen, NachrichtBeimZeigen;
     bool Getippt() const;
 };
 

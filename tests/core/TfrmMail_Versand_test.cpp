@@ -8,7 +8,9 @@
 #include "patients/TfrmMail.h"
 #include "patients/TfrmVerbindung.h"
 #include "platform/engine/TDatabase.h"
+#include "platform/engine/TField.h"
 #include "platform/engine/TSession.h"
+#include "platform/engine/TTable.h"
 #include "tests/core/MailDispatchFixture.h"
 #include "tests/programsupport/HostFixture.h"
 #include "tests/programsupport/SchemaTables.h"
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -31,6 +34,7 @@
 namespace {
 
 const QString Kalkulation = QStringLiteral("Laborkalkulation vom 14.03.2025. Patient: Erika Muster");
+const QString Verwerfen = QStringLiteral("Die Mail wurde noch nicht versandt.\rSoll sie verworfen werden?");
 constexpr int ClosedPort = 1;
 
 class ComposerSendTest : public MailDispatchTest {
@@ -136,10 +140,98 @@ TEST_F(ComposerSendTest, AblageLogsTheMailAsStackedAndSendsNothingWhileAbbruchDo
         F.edAn->setText(QStringLiteral("labor@x.test"));
         F.btnAbbruch->click();
     });
+    ASSERT_TRUE(Answers.Add(QStringLiteral("Yes\t") + Verwerfen));
     EXPECT_FALSE(Send(QStringLiteral("liste.rpt"), 4));
     EXPECT_TRUE(SendeModus.LaufAbgebrochen());
     EXPECT_EQ(LogRows().size(), 1);
-    EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_EQ(Messages(), QStringList{Verwerfen});
+}
+
+// A send that failed released the composer, and the recipients, subject and
+// message typed were gone; the contact log was written before the send, so a
+// mail that never left was logged as a contact, and after "Abbruch" too.
+TEST_F(ComposerSendTest, AFailedSendKeepsTheComposerWithWhatWasTypedAndOnlyAMailThatLeftIsAContact)
+{
+    InstallReport();
+    {
+        TTable Adressen(&TSession::Default());
+        Adressen.SetDatabaseName(QStringLiteral("Daruze"));
+        Adressen.SetTableName(QStringLiteral("ADRESSEN.DB"));
+        Adressen.Open();
+        Adressen.Append();
+        Adressen.FieldByName(QStringLiteral("Typ")).SetAsInteger(16);
+        Adressen.FieldByName(QStringLiteral("Nummer")).SetAsString(QStringLiteral("P1"));
+        Adressen.FieldByName(QStringLiteral("Mail")).SetAsString(QStringLiteral("anna@x.test"));
+        Adressen.Post();
+    }
+    auto Kontakte = [] {
+        TTable T(&TSession::Default());
+        T.SetDatabaseName(QStringLiteral("Daruze"));
+        T.SetTableName(QStringLiteral("DKOZEIL.DB"));
+        T.Open();
+        return T.RecordCount();
+    };
+    const QString KontaktFrage = QStringLiteral("Soll der Mailinhalt auch als Kontakt gespeichert werden?");
+    const QString Fehler = QStringLiteral("Die Mail konnte nicht versandt werden. Der Fehler lautet: \r\rVerbindung zu");
+    SmtpSink Sink;
+    ASSERT_TRUE(Sink.Start());
+
+    struct Stand {
+        bool Offen = false;
+        QString An, Betreff, Nachricht;
+        QStringList Meldungen;
+        int Kontakte = -1;
+    };
+    auto Tippen = [](TfrmMail& F) {
+        QTest::mouseClick(F.btnNachricht, Qt::LeftButton);
+        F.edAn->setFocus();
+        QTest::keyClicks(F.edAn, QStringLiteral("anna@x.test"));
+        F.edBetreff->setFocus();
+        QTest::keyClicks(F.edBetreff, QStringLiteral("Angebot"));
+        F.memNachricht->setFocus();
+        QTest::keyClicks(F.memNachricht, QStringLiteral("Wie besprochen"));
+    };
+    for (const bool Nochmals : {false, true}) {
+        SCOPED_TRACE(Nochmals ? "sent again" : "left with Abbruch");
+        Answers.Reset();
+        SendeModus = true;   // a new document to mail
+        Mail.SMTPPort = ClosedPort;
+        Stand Nach;
+        ImKomposer([&](TfrmMail& F) {
+            Tippen(F);
+            QTest::mouseClick(F.btnMail, Qt::LeftButton);
+            Nach = {F.isVisible(), F.edAn->text(), F.edBetreff->text(), F.Nachricht(), Messages(), Kontakte()};
+            if (Nochmals) {
+                Mail.SMTPPort = Sink.Port();
+                ASSERT_TRUE(Answers.Add(QStringLiteral("Yes\t") + KontaktFrage));
+                QTest::mouseClick(F.btnMail, Qt::LeftButton);
+            } else {
+                ASSERT_TRUE(Answers.Add(QStringLiteral("Yes\t") + Verwerfen));
+                QTest::mouseClick(F.btnAbbruch, Qt::LeftButton);
+            }
+        });
+        EXPECT_EQ(Send(QStringLiteral("liste.rpt"), 0), Nochmals);
+        EXPECT_TRUE(Nach.Offen);
+        EXPECT_EQ(Nach.An, "anna@x.test");
+        EXPECT_EQ(Nach.Betreff, "Angebot");
+        EXPECT_EQ(Nach.Nachricht, "Wie besprochen");
+        ASSERT_EQ(Nach.Meldungen.size(), 1) << Nach.Meldungen.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(Nach.Meldungen[0].startsWith(Fehler)) << Nach.Meldungen[0].toStdString();
+        EXPECT_EQ(Nach.Kontakte, 0);
+        EXPECT_TRUE(Answers.Remaining().isEmpty());
+        EXPECT_EQ(Messages().size(), 2) << Messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(Messages().value(1).contains(Nochmals ? KontaktFrage : Verwerfen));
+        EXPECT_EQ(Kontakte(), Nochmals ? 1 : 0);
+        EXPECT_EQ(LogRows().size(), Nochmals ? 1 : 0);
+    }
+    const QList<QJsonObject> Got = Sink.Messages(1);
+    ASSERT_EQ(Got.size(), 1);
+    EXPECT_EQ(Got[0].value(QStringLiteral("rcpt_tos")).toArray(), QJsonArray{QStringLiteral("anna@x.test")});
+    EXPECT_EQ(Got[0].value(QStringLiteral("subject")).toString(), "Angebot");
+    const QList<QJsonObject> Rows = LogRows();
+    ASSERT_EQ(Rows.size(), 1);
+    EXPECT_EQ(Rows[0].value(QStringLiteral("Pfad")).toString(), "TEXT");
+    EXPECT_EQ(Rows[0].value(QStringLiteral("Nachricht")).toString(), "Wie besprochen");
 }
 
 // Every kind the send choice can stack, put on the stack with "Ablage" in

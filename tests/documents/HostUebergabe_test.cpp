@@ -487,9 +487,22 @@ TEST_F(HostUebergabeTest, AHandoverOpeningAStoredVoucherLoadsItsAppointmentsAndL
         H->tblBelege.Cancel();
 }
 
-// "NotChanged" decides whether the existing voucher's plan stays.
+// "NotChanged" decides whether the existing voucher's plan stays: a plan the
+// practice changed goes from the plan shown, and the stored booking keeps it
+// until the new one is taken over.
 TEST_F(HostUebergabeTest, ExistingVoucherKeepsOrDropsThePlan)
 {
+    PlanSaetzeEinfuegen(Buchung, {{0, 16, -2, 2, 15}, {2, 16, 10, 101, 0}});
+    Z->StandMerken();
+    const auto Saetze = [](int B) {
+        TTable T;
+        T.SetDatabaseName(X("Daruze"));
+        T.SetTableName(X("GZSPlanung.db"));
+        T.SetIndexFieldNames(X("Buchung"));
+        T.Open();
+        T.SetRange({B}, {B});
+        return T.RecordCount();
+    };
     struct Fall {
         bool DsWin;
         const char* NotChanged;  // nullptr: missing
@@ -521,6 +534,9 @@ TEST_F(HostUebergabeTest, ExistingVoucherKeepsOrDropsThePlan)
         EXPECT_EQ(H->tblBelege.FieldByName(X("KasseTyp")).AsInteger(), 6);
         EXPECT_TRUE(Z->UebergabeAktiv);
         EXPECT_EQ(Z->UebergabeImportAusstehend, !F.Behalten);
+        EXPECT_NE(Z->GezeigteBuchung(), Buchung);
+        EXPECT_EQ(Saetze(Z->GezeigteBuchung()), F.Behalten ? 2 : 0);
+        EXPECT_EQ(Saetze(Buchung), 2);
         H->tblBelege.Cancel();
     }
 }

@@ -9,6 +9,8 @@
 #include "tests/support/MsgScript.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTimer>
@@ -45,6 +47,29 @@ QByteArray MitAnhaengen()
            "--GRENZE\nContent-Type: image/jpeg; name=\"Bild.jpg\"\n"
            "Content-Disposition: attachment; filename=\"Bild.jpg\"\nContent-Transfer-Encoding: base64\n\n" +
            Base64Lines(JpgBytes) + "--GRENZE--\n";
+}
+
+// A sample message as a mail program wrote it, kept as a file beside the tests.
+QByteArray Beispiel(const char* Name)
+{
+    return ReadFileBytes(QStringLiteral(QUORBEL_SOURCE_DIR "/tests/data/mail/") + QString::fromLatin1(Name));
+}
+
+// The attachments and inline pictures of a message as Python's email module
+// decodes them: name and bytes.
+QList<std::pair<QString, QByteArray>> AnhaengeNachPython(const QByteArray& Roh)
+{
+    const QByteArray Aus = RunPython(QStringLiteral(R"PY(
+import base64, email, json, sys
+m = email.message_from_bytes(sys.stdin.buffer.read())
+print(json.dumps([[p.get_filename(), base64.b64encode(p.get_payload(decode=True)).decode()]
+                  for p in m.walk() if p.get_filename()]))
+)PY"),
+                                     {}, Roh);
+    QList<std::pair<QString, QByteArray>> Anhaenge;
+    for (const QJsonValue& V : QJsonDocument::fromJson(Aus).array())
+        Anhaenge.append({V[0].toString(), QByteArray::fromBase64(V[1].toString().toLatin1())});
+    return Anhaenge;
 }
 
 class MailboxPop3 : public MailboxTest {
@@ -184,6 +209,55 @@ TEST_F(MailboxPop3, AutomaticDeletionEmptiesTheServerAfterStoring)
     TMailAbruf Abruf(Box, Mail);
     ASSERT_EQ(Abruf.Abrufen(), 3);
     EXPECT_TRUE(AufDemServer().isEmpty());
+}
+
+// A common HTML mail (mixed > related > alternative, a signature picture and
+// a PDF) came with an empty text and its picture unsaved, a mail of HTML
+// alone with no text at all, and a PDF sent as the whole message with its
+// bytes as the text; with automatic deletion the server copy went as well.
+TEST_F(MailboxPop3, NestedHtmlMailsAndALonePdfAreStoredWholeBeforeTheServerCopyGoes)
+{
+    Settings.AutoLoeschen = true;
+    struct Fall {
+        const char* Datei;
+        const char* Betreff;
+        QStringList Text;
+        QStringList Anhaenge;
+    };
+    const Fall Faelle[] = {
+        {"outlook_html_bild_pdf.eml", "Befund Frau Müller",
+         {"Sehr geehrte Frau Dr. Weiß,", "", "anbei der Befund für Frau Müller.", "", "Mit freundlichen Grüßen",
+          "[Bild: image001.png]", "Dentallabor Nord"},
+         {"image001.png", "Befund Mueller.pdf"}},
+        {"html_ohne_text_bild_pdf.eml", "Krone fertig",
+         {"Guten Tag,", "", "die Krone für Herrn Öztürk ist fertig.", "[Bild: logo.jpg]", "", "--",
+          "Dentallabor Nord & Söhne"},
+         {"logo.jpg", "Rechnung 2026-0815.pdf"}},
+        {"pdf_ohne_disposition.eml", "Auftrag 17", {}, {"Auftrag 17.pdf"}},
+    };
+    for (const Fall& F : Faelle)
+        Server.AddMessage(Beispiel(F.Datei));
+    ASSERT_TRUE(Server.Start());
+    Mail.POPPort = Server.Port();
+    TMailbox Box(&Session, QStringLiteral("PLATZ1"), Eingang());
+    Box.Oeffnen();
+    TMailAbruf Abruf(Box, Mail);
+    ASSERT_EQ(Abruf.Abrufen(), 3) << MsgTexts().join(QLatin1Char('|')).toStdString();
+    ExpectNothingAsked();
+    EXPECT_TRUE(AufDemServer().isEmpty());
+    Box.ZeigeOrdner(KontoPosteingang);
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Datei);
+        ASSERT_TRUE(Box.Gehe(SchluesselVon(QString::fromUtf8(F.Betreff))));
+        EXPECT_EQ(Box.tblEMail.FieldByName(QStringLiteral("Nachricht")).AsString(), F.Text.join(QStringLiteral("\r\n")));
+        EXPECT_EQ(Box.tblEMail.FieldByName(QStringLiteral("Attachements")).AsString(),
+                  F.Anhaenge.join(QStringLiteral("\r\n")));
+        const QString Ordner = Eingang() + QLatin1Char('/') + Box.tblEMail.FieldByName(QStringLiteral("Pfad")).AsString();
+        const QList<std::pair<QString, QByteArray>> Erwartet = AnhaengeNachPython(Beispiel(F.Datei));
+        ASSERT_EQ(Erwartet.size(), F.Anhaenge.size());
+        for (const auto& [Name, Bytes] : Erwartet)
+            EXPECT_EQ(ReadFileBytes(Ordner + QLatin1Char('/') + Name), Bytes) << Name.toStdString();
+    }
 }
 
 // The automatic check ran at the retrieval's event pumping between two mails,

@@ -266,6 +266,7 @@ TEST_F(MailFormTest, AblageStacksTheMailUntilTheComposerIsDestroyedAndAbbruchEnd
 
     SendeModus = true;
     Neu();
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Soll sie verworfen werden?"));
     EXPECT_FALSE(Zeigen([](TfrmMail& M) {
         M.edAn->setText(QStringLiteral("labor@x.de"));
         M.btnAbbruch->click();
@@ -310,6 +311,22 @@ TEST_F(MailFormTest, EveryWayOutAsksBeforeDroppingATypedMessageAndEndsTheSendRun
         EXPECT_TRUE(SendeModus.LaufAbgebrochen());
         TestResponder().Reset();
     }
+
+    // Recipients typed alone are typed work too.
+    Neu();
+    ExpectQuestion(QStringLiteral("No"), Frage);
+    ExpectQuestion(QStringLiteral("Yes"), Frage);
+    QString An;
+    EXPECT_FALSE(Zeigen([&An](TfrmMail& M) {
+        M.edAn->setFocus();
+        QTest::keyClicks(M.edAn, QStringLiteral("labor@x.de;b@y.de"));
+        QTest::keyClick(M.edAn, Qt::Key_Escape);
+        An = M.edAn->text();
+        QTest::keyClick(M.edAn, Qt::Key_Escape);
+    }));
+    EXPECT_EQ(An, "labor@x.de;b@y.de");
+    EXPECT_EQ(MsgTexts(), (QStringList{Frage, Frage}));
+    TestResponder().Reset();
 
     // Nothing typed: out at once, also by Esc, and the run ends as well.
     SendeModus = true;
@@ -585,20 +602,22 @@ TEST_F(ContactLogTest, OnYesEachMatchingContactGetsAMailContactAndAnEarlierLastC
     EXPECT_FALSE(Form->tblDKoZus.Active());
 }
 
-TEST_F(ContactLogTest, NoWritesNothingAndTheLogRunsOnCancelToo)
+// A mail left with "Abbruch" and "Ja" to dropping it was still offered to
+// the contact log and written there, for a mail that never left.
+TEST_F(ContactLogTest, NoWritesNothingAndAMailLeftUnsentIsNoContact)
 {
-    // "Abbruch" on a typed mail first asks whether to drop it.
-    const QString Verwerfen = QStringLiteral("Die Mail wurde noch nicht versandt.");
-    ExpectQuestion(QStringLiteral("Yes"), Verwerfen);
     ExpectQuestion(QStringLiteral("No"), KontaktFrage);
-    Senden(QStringLiteral("anna@x.de"), 0, QStringLiteral("Hallo"), true);
+    Senden(QStringLiteral("anna@x.de"));
     EXPECT_TRUE(Kontakte().isEmpty());
     EXPECT_EQ(LetzterKontakt(QStringLiteral("P1")), EncodeDate(2026, 4, 1));
+    TestResponder().Reset();
 
+    const QString Verwerfen = QStringLiteral("Die Mail wurde noch nicht versandt.\rSoll sie verworfen werden?");
     ExpectQuestion(QStringLiteral("Yes"), Verwerfen);
-    ExpectQuestion(QStringLiteral("Yes"), KontaktFrage);
     Senden(QStringLiteral("anna@x.de"), 0, QStringLiteral("Hallo"), true);
-    EXPECT_EQ(Kontakte().size(), 1);
+    EXPECT_EQ(MsgTexts(), QStringList{Verwerfen});
+    EXPECT_TRUE(Kontakte().isEmpty());
+    EXPECT_EQ(LetzterKontakt(QStringLiteral("P1")), EncodeDate(2026, 4, 1));
 }
 
 // The substring test logged "anna@x.de" for a mail only "johanna@x.de" got.

@@ -310,6 +310,31 @@ TEST_F(PlanLevelTest, ChoosingTheSecondTherapyPlanWithoutStandardCareOffersItOnL
                                                "RegelversorgungUebernehmen", "BuchZusLaden(3)"}));
 }
 
+// A finding taken back by the undo button changes the findings as much as
+// one placed: the next therapy level takes the standard care again. A plan
+// record taken back does not.
+TEST_F(PlanLevelTest, AFindingTakenBackByUndoTakesTheStandardCareAgain)
+{
+    Zeile("GZSPlanung.db", {{"Buchung", 40}, {"PlanungNr", 1}, {"Zahn", 16}, {"Planung", 5}, {"Jumbo", 1}});
+    for (const int Ebene : {2, 0}) {
+        SCOPED_TRACE(Ebene);
+        // Placed and stored: the undo still holds it, the findings count as unchanged.
+        const int Counter = PlanSaetzeEinfuegen(40, {{Ebene, 15, -2, 2, 15}});
+        S->UndoListe.push_back({S->UndoSchritt + 1, 40, Ebene, 15, Counter});
+        S->BefundGeaendert = false;
+        S->cmLastPlanUndoClick();
+        TTable T;
+        T.SetDatabaseName(QStringLiteral("Daruze"));
+        T.SetTableName(QStringLiteral("GZSPlanung.db"));
+        T.Open();
+        EXPECT_FALSE(T.Locate(QStringLiteral("Counter"), Counter, {}));
+        S->Calls.clear();
+        EbeneWaehlen(3);
+        EXPECT_EQ(S->Calls.contains(QStringLiteral("BuchZusLaden(1)")), Ebene == 0)
+            << S->Calls.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
 TEST_F(PlanLevelTest, ChoosingBefundShowsTheFindingsPanelAndDisablesVezIrudu)
 {
     S->Anzeige.btnVezIrudu.Checked = true;

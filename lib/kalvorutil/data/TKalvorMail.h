@@ -224,12 +224,24 @@ private:
 
     // Retrieval and MIME parsing of one message.
     struct TPartInfo;
-    int ParseHeader(int Line, TPartInfo& Info, bool TopLevel);
-    void ParseSinglePart(int Line, const TPartInfo& Info, int Number);
-    void ParseMultiPart(int Line, int Number);
-    int ParseAlternative(int Line, const QString& InnerBoundary);
-    int PartEnd(int Line, const QStringList& Marks) const;
-    void AddTextLines(int First, int End, const TPartInfo& Info);
+    struct TTextPiece;
+    // Reads header fields from Line up to their empty line, or to Limit (the
+    // end of the part) when that comes first.
+    int ParseHeader(int Line, TPartInfo& Info, bool TopLevel, int Limit = -1);
+    void ParseSinglePart(int Line, const TPartInfo& Info, int Number, QList<TTextPiece>& Text);
+    // The body of an entity, lines First up to End: a multipart's parts each
+    // in turn at any depth, an attachment or inline picture saved, a text
+    // kept for the body.
+    void ParseEntity(int First, int End, const TPartInfo& Info, int Number, int Depth, QList<TTextPiece>& Text);
+    void ParseParts(int First, int End, const TPartInfo& Info, int Number, int Depth, QList<TTextPiece>& Text);
+    bool IsAttachmentPart(const TPartInfo& Info, QString& FileName) const;
+    // The first line from Line on (before End) that delimits a part of
+    // Boundary, or End.
+    int PartEnd(int Line, int End, const QString& PartBoundary) const;
+    QString PartText(int First, int End, const TPartInfo& Info) const;
+    // The body from the texts kept: an HTML text as readable lines, its
+    // inline pictures named by the files they were saved to.
+    void SetBody(const QList<TTextPiece>& Text);
     void SaveAttachment(int First, int End, const TPartInfo& Info, const QString& FileName, int Number);
     QString AttachmentName(const QString& FileName, int Number, bool Rename) const;
     void StoreAttachment(const QStringList& Names, const QByteArray& Bytes);
@@ -265,4 +277,6 @@ private:
     // The next number to try per attachment name within one message, so that
     // many attachments of one name each find a free name in one step.
     QHash<QString, int> FNextFreeNumber;
+    // The saved file of each inline part of the message, by its Content-ID.
+    QHash<QString, QString> FInlineFiles;
 };

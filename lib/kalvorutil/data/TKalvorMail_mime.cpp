@@ -1,5 +1,6 @@
 // Retrieval of one message and its MIME parsing: header fields, single-part
-// and multipart bodies (one level of multipart/alternative), attachments.
+// and multipart bodies nested to any depth (mixed, related, alternative),
+// attachments and inline pictures.
 #include "lib/kalvorutil/data/TKalvorMail.h"
 
 #include "platform/os/Cp1252.h"
@@ -8,13 +9,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <algorithm>
 #include <map>
 
 struct TKalvorMail::TPartInfo {
-    QString ContentType, Charset, Encoding, Disposition, Name, FileName, InnerBoundary;
+    QString ContentType, Charset, Encoding, Disposition, Name, FileName, InnerBoundary, ContentId;
     bool Multipart = false;
+};
+
+struct TKalvorMail::TTextPiece {
+    QString Text;
+    bool Html = false;
 };
 
 namespace {
@@ -129,6 +136,126 @@ QString NameParameter(const QString& Field, const QString& Key)
     return Extended.isEmpty() ? TKalvorMail::ParameterValue(Field, Key) : Extended;
 }
 
+// Nested multiparts deeper than any mail program writes are passed over, so
+// a hostile message cannot run the parser out of stack.
+constexpr int MaxPartDepth = 16;
+
+bool IsTextType(const QString& ContentType)
+{
+    return ContentType.isEmpty() || Has(ContentType, "text/plain") || Has(ContentType, "text/html");
+}
+
+// A line that delimits a part of Boundary: "--" + Boundary, or the closing
+// "--" + Boundary + "--", blanks after it allowed.
+bool IsDelimiter(const QString& Line, const QString& Start)
+{
+    if (!Line.startsWith(Start))
+        return false;
+    QStringView Rest = QStringView(Line).mid(Start.size());
+    if (Rest.startsWith(QLatin1String("--")))
+        Rest = Rest.mid(2);
+    return Rest.trimmed().isEmpty();
+}
+
+// The file name of an inline part that has none: the Content-ID's part
+// before "@" ("image001.png@01DA..."), with an extension from the type when
+// it has none.
+QString NameFromContentId(const QString& ContentId, const QString& ContentType)
+{
+    QString Name = SafeFileName(ContentId.section(QLatin1Char('@'), 0, 0));
+    Name.remove(QRegularExpression(QStringLiteral("[<>:\"|?*]")));
+    if (Name.isEmpty())
+        return {};
+    if (!Name.contains(QLatin1Char('.'))) {
+        QString Sub = ContentType.section(QLatin1Char('/'), 1).trimmed().toLower();
+        if (Sub == QLatin1String("jpeg"))
+            Sub = QStringLiteral("jpg");
+        if (!Sub.isEmpty())
+            Name += QLatin1Char('.') + Sub;
+    }
+    return Name;
+}
+
+// The character of an HTML entity (without "&" and ";"); false for one
+// this reader does not know, which then stays as it stands.
+bool EntityText(const QString& Name, QString& Text)
+{
+    static const QHash<QString, QString> Named = {
+        {"nbsp", " "},   {"amp", "&"},     {"lt", "<"},       {"gt", ">"},      {"quot", "\""},  {"apos", "'"},
+        {"auml", "ä"},   {"ouml", "ö"},    {"uuml", "ü"},     {"Auml", "Ä"},    {"Ouml", "Ö"},   {"Uuml", "Ü"},
+        {"szlig", "ß"},  {"euro", "€"},    {"eacute", "é"},   {"egrave", "è"},  {"agrave", "à"}, {"aacute", "á"},
+        {"ccedil", "ç"}, {"ndash", "–"},   {"mdash", "—"},    {"bdquo", "„"},   {"ldquo", "“"},  {"rdquo", "”"},
+        {"lsquo", "‘"},  {"rsquo", "’"},   {"sbquo", "‚"},    {"hellip", "…"},  {"copy", "©"},   {"reg", "®"},
+        {"bull", "•"},   {"middot", "·"},  {"laquo", "«"},    {"raquo", "»"},   {"sect", "§"},   {"deg", "°"},
+        {"shy", ""},     {"para", "¶"},    {"times", "×"},    {"micro", "µ"},   {"plusmn", "±"}, {"trade", "™"},
+    };
+    if (Name.startsWith(QLatin1Char('#'))) {
+        bool Ok = false;
+        const uint Code = Name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive) ? Name.mid(2).toUInt(&Ok, 16)
+                                                                                    : Name.mid(1).toUInt(&Ok, 10);
+        if (!Ok || Code == 0 || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF))
+            return false;
+        const char32_t C = Code == 0xA0 ? U' ' : char32_t(Code);
+        Text = QString::fromUcs4(&C, 1);
+        return true;
+    }
+    const auto It = Named.constFind(Name);
+    if (It == Named.constEnd())
+        return false;
+    Text = *It;
+    return true;
+}
+
+// An HTML text as the lines a reader sees: head, styles and scripts left
+// out, paragraphs, line breaks, list items and table rows as lines, every
+// other tag dropped, entities decoded, runs of blanks one blank.
+QString HtmlToText(QString Html)
+{
+    using RE = QRegularExpression;
+    const auto Opt = RE::CaseInsensitiveOption | RE::DotMatchesEverythingOption;
+    static const RE Comment(QStringLiteral("<!--.*?-->"), Opt);
+    static const RE Hidden(QStringLiteral("<(head|style|script|title)\\b[^>]*>.*?</\\1\\s*>"), Opt);
+    static const RE Space(QStringLiteral("\\s+"));
+    static const RE Break(QStringLiteral("<br\\b[^>]*>"), Opt);
+    static const RE Block(QStringLiteral("</?(p|div|tr|li|ul|ol|table|h[1-6]|blockquote|pre|hr)\\b[^>]*>"), Opt);
+    static const RE Cell(QStringLiteral("</t[dh]\\s*>"), Opt);
+    static const RE Tag(QStringLiteral("<[^>]*>"));
+    static const RE Entity(QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[A-Za-z]{2,8});"));
+    Html.remove(Comment);
+    Html.remove(Hidden);
+    Html.replace(Space, QStringLiteral(" "));
+    Html.replace(Break, QStringLiteral("\n"));
+    Html.replace(Block, QStringLiteral("\n"));
+    Html.replace(Cell, QStringLiteral(" "));
+    Html.remove(Tag);
+    QString Text;
+    Text.reserve(Html.size());
+    qsizetype Copied = 0;
+    for (const QRegularExpressionMatch& M : Entity.globalMatch(Html)) {
+        QString Decoded;
+        if (!EntityText(M.captured(1), Decoded))
+            continue;
+        Text += QStringView(Html).mid(Copied, M.capturedStart() - Copied);
+        Text += Decoded;
+        Copied = M.capturedEnd();
+    }
+    Text += QStringView(Html).mid(Copied);
+    Text.replace(QChar(0xA0), QLatin1Char(' '));
+    // One empty line at most between two paragraphs, none at either end.
+    QStringList Lines;
+    bool Empty = true;
+    for (const QString& Line : Text.split(QLatin1Char('\n'))) {
+        const QString Trimmed = Line.simplified();
+        if (Trimmed.isEmpty() && Empty)
+            continue;
+        Empty = Trimmed.isEmpty();
+        Lines << Trimmed;
+    }
+    while (!Lines.isEmpty() && Lines.last().isEmpty())
+        Lines.removeLast();
+    return Lines.join(QLatin1Char('\n'));
+}
+
 }  // namespace
 
 bool TKalvorMail::GetSingleMail(int Number)
@@ -173,10 +300,15 @@ bool TKalvorMail::ParseRetrievedMail(int Number)
     const bool HasParts = Info.Multipart && !Boundary.isEmpty() &&
                           std::find(MailLines.cbegin() + std::min(qsizetype(Line), MailLines.size()), MailLines.cend(),
                                     Start) != MailLines.cend();
-    if (HasParts)
-        ParseMultiPart(Line, Number);
-    else
-        ParseSinglePart(Line, Info, Number);
+    FInlineFiles.clear();
+    QList<TTextPiece> Text;
+    if (HasParts) {
+        WriteLnDebug(QStringLiteral("Junk-Filter wird jetzt gestartet (Zeile %1)").arg(Line));
+        ParseParts(Line, int(MailLines.size()), Info, Number, 0, Text);
+    } else {
+        ParseSinglePart(Line, Info, Number, Text);
+    }
+    SetBody(Text);
     Pump();
     if (!FAttachmentFailure.isEmpty()) {
         ReplyText = FAttachmentFailure;
@@ -299,9 +431,9 @@ QString TKalvorMail::ParameterValue(const QString& Field, const QString& Key)
 // Reads header fields from Line up to the empty line that ends them; returns
 // the position of that empty line (or the number of lines). A field's
 // continuation lines belong to it and are never read as fields of their own.
-int TKalvorMail::ParseHeader(int Line, TPartInfo& Info, bool TopLevel)
+int TKalvorMail::ParseHeader(int Line, TPartInfo& Info, bool TopLevel, int Limit)
 {
-    const int Count = int(MailLines.size());
+    const int Count = Limit < 0 ? int(MailLines.size()) : std::min(Limit, int(MailLines.size()));
     for (; Line < Count && !MailLines[Line].isEmpty(); ++Line) {
         const QString FirstLine = MailLines[Line];
         qsizetype Last = Line;
@@ -319,8 +451,8 @@ int TKalvorMail::ParseHeader(int Line, TPartInfo& Info, bool TopLevel)
             Info.Charset = ParameterValue(L, QStringLiteral("charset"));
             Info.Name = NameParameter(L, QStringLiteral("name"));
             const QString B = ParameterValue(L, QStringLiteral("boundary"));
+            Info.Multipart = Has(Info.ContentType, "multipart/");
             if (TopLevel) {
-                Info.Multipart = Has(Info.ContentType, "multipart/mixed") || Has(Info.ContentType, "multipart/alternative");
                 if (Info.Multipart && !B.isEmpty())
                     Boundary = B;
             } else if (!B.isEmpty()) {
@@ -333,6 +465,10 @@ int TKalvorMail::ParseHeader(int Line, TPartInfo& Info, bool TopLevel)
         } else if (IsField(L, "Content-Disposition")) {
             Info.Disposition = Value.section(QLatin1Char(';'), 0, 0).trimmed();
             Info.FileName = NameParameter(L, QStringLiteral("filename"));
+        } else if (IsField(L, "Content-ID")) {
+            Info.ContentId = Value.trimmed();
+            if (Info.ContentId.startsWith(QLatin1Char('<')) && Info.ContentId.endsWith(QLatin1Char('>')))
+                Info.ContentId = Info.ContentId.mid(1, Info.ContentId.size() - 2).trimmed();
         }
     }
     return std::min(Line, Count);
@@ -351,112 +487,163 @@ void TKalvorMail::DebugPartInfo(const QString& Title, const TPartInfo& Info)
     WriteLnDebug(QStringLiteral("Content_Filename: ") + Info.FileName);
 }
 
-void TKalvorMail::ParseSinglePart(int Line, const TPartInfo& Info, int Number)
+// A message of one part: a text, or an attachment, also one that says so by
+// its name or its type alone (a PDF sent without a disposition used to be
+// read as text, its bytes in the body).
+void TKalvorMail::ParseSinglePart(int Line, const TPartInfo& Info, int Number, QList<TTextPiece>& Text)
 {
     DebugPartInfo(QStringLiteral("Singlepart-HEADER-INFO:"), Info);
     const int Count = int(MailLines.size());
     const int First = std::min(Line + 1, Count);
-    if (Has(Info.Disposition, "attachment")) {
+    QString FileName;
+    if (!Info.Multipart && IsAttachmentPart(Info, FileName)) {
         WriteLnDebug(QStringLiteral("Inhalt: Ein Attachment"));
-        SaveAttachment(First, Count, Info, Info.FileName.isEmpty() ? Info.Name : Info.FileName, Number);
+        SaveAttachment(First, Count, Info, FileName, Number);
     } else {
         WriteLnDebug(QStringLiteral("Inhalt: Text (in welchem Format auch immer...)"));
-        AddTextLines(First, Count, Info);
+        Text.append(TTextPiece{PartText(First, Count, Info), Has(Info.ContentType, "text/html")});
     }
 }
 
-// The first line from Line on that begins with one of Marks, or the end.
-int TKalvorMail::PartEnd(int Line, const QStringList& Marks) const
+int TKalvorMail::PartEnd(int Line, int End, const QString& PartBoundary) const
 {
-    const int Count = int(MailLines.size());
-    for (; Line < Count; ++Line)
-        for (const QString& Mark : Marks)
-            if (MailLines[Line].startsWith(Mark))
-                return Line;
-    return Count;
+    const QString Start = QStringLiteral("--") + PartBoundary;
+    for (; Line < End; ++Line)
+        if (IsDelimiter(MailLines[Line], Start))
+            return Line;
+    return End;
 }
 
-void TKalvorMail::ParseMultiPart(int Line, int Number)
+// A part is an attachment when it says so, when it carries a file name (in
+// its disposition or as "name=" of its type), when it is an inline picture
+// of an HTML text (Content-ID), or when it is neither text nor multipart.
+bool TKalvorMail::IsAttachmentPart(const TPartInfo& Info, QString& FileName) const
 {
-    FAttachmentCounter = 0;
-    Body.clear();
-    const int Count = int(MailLines.size());
-    const QString Start = QStringLiteral("--") + Boundary;
-    WriteLnDebug(QStringLiteral("Junk-Filter wird jetzt gestartet (Zeile %1)").arg(Line));
-    while (Line + 1 < Count && MailLines[Line + 1] != Start)
+    FileName = Info.FileName.isEmpty() ? Info.Name : Info.FileName;
+    if (Has(Info.Disposition, "attachment") || !FileName.isEmpty())
+        return true;
+    if (IsTextType(Info.ContentType) || Info.Multipart)
+        return false;
+    if (!Info.ContentId.isEmpty())
+        FileName = NameFromContentId(Info.ContentId, Info.ContentType);
+    return true;
+}
+
+// The parts of a multipart entity between First and End. Everything before
+// its first delimiter is the preamble and ignored. Of the parts of an
+// alternative only one is the text: the plain one where there is one, else
+// the richer; a related or mixed entity keeps the texts of all its parts.
+void TKalvorMail::ParseParts(int First, int End, const TPartInfo& Info, int Number, int Depth, QList<TTextPiece>& Text)
+{
+    const QString PartBoundary = Depth == 0 ? Boundary : Info.InnerBoundary;
+    const QString Start = QStringLiteral("--") + PartBoundary;
+    int Line = First;
+    while (Line < End && MailLines[Line] != Start)
         ++Line;
-    WriteLnDebug(QStringLiteral("Junk-Filter ist jetzt beendet (Zeile %1)").arg(Line));
-    QString Inner;
-    while (Line < Count) {
-        if (MailLines[Line] != Start) {
-            ++Line;
-            continue;
-        }
+    if (Depth == 0)
+        WriteLnDebug(QStringLiteral("Junk-Filter ist jetzt beendet (Zeile %1)").arg(Line));
+    const bool Alternative = Has(Info.ContentType, "multipart/alternative");
+    if (Alternative) {
+        WriteLnDebug(QString());
+        WriteLnDebug(QStringLiteral("Multipart-Teilmail-Auswertung beginnt."));
+        WriteLnDebug(QStringLiteral("Inner-Boundary ist: ") + PartBoundary);
+    }
+    QList<QList<TTextPiece>> Choices;
+    while (Line < End && MailLines[Line] == Start) {
+        const int Stop = PartEnd(Line + 1, End, PartBoundary);
         TPartInfo Part;
-        Part.InnerBoundary = Inner;
-        const int HeaderEnd = ParseHeader(Line + 1, Part, false);
-        Inner = Part.InnerBoundary;
+        const int HeaderEnd = ParseHeader(Line + 1, Part, false, Stop);
         DebugPartInfo(QStringLiteral("Multipart-HEADER-INFO:"), Part);
-        if (Has(Part.ContentType, "multipart/alternative")) {
-            Line = ParseAlternative(HeaderEnd, Inner);
-            continue;
-        }
-        const int First = std::min(HeaderEnd + 1, Count);
-        const int End = PartEnd(First, {Start});
-        QString FileName = Has(Part.Disposition, "attachment") && !Part.FileName.isEmpty() ? Part.FileName : Part.Name;
-        if (Has(Part.Disposition, "attachment") || !Part.Name.isEmpty())
-            SaveAttachment(First, End, Part, FileName, Number);
-        else if (Has(Part.ContentType, "text/plain"))
-            AddTextLines(First, End, Part);
-        Line = End;
+        QList<TTextPiece> PartText;
+        ParseEntity(std::min(HeaderEnd + 1, Stop), Stop, Part, Number, Depth + 1, PartText);
+        if (Alternative)
+            Choices << PartText;
+        else
+            Text << PartText;
+        Line = Stop;
     }
+    if (!Alternative)
+        return;
+    const auto Plain = [](const QList<TTextPiece>& C) {
+        return std::any_of(C.begin(), C.end(), [](const TTextPiece& P) { return !P.Html && !P.Text.isEmpty(); });
+    };
+    const auto Any = [](const QList<TTextPiece>& C) {
+        return std::any_of(C.begin(), C.end(), [](const TTextPiece& P) { return !P.Text.isEmpty(); });
+    };
+    auto Chosen = std::find_if(Choices.cbegin(), Choices.cend(), Plain);
+    if (Chosen == Choices.cend())
+        Chosen = std::find_if(Choices.cbegin(), Choices.cend(), Any);
+    if (Chosen != Choices.cend())
+        Text << *Chosen;
 }
 
-// A multipart/alternative part: its first sub-part, when it is plain text,
-// becomes the text. Returns the position of the next outer boundary line.
-int TKalvorMail::ParseAlternative(int Line, const QString& InnerBoundary)
+void TKalvorMail::ParseEntity(int First, int End, const TPartInfo& Info, int Number, int Depth, QList<TTextPiece>& Text)
 {
-    WriteLnDebug(QString());
-    WriteLnDebug(QStringLiteral("Multipart-Teilmail-Auswertung beginnt."));
-    if (!InnerBoundary.isEmpty())
-        WriteLnDebug(QStringLiteral("Inner-Boundary ist: ") + InnerBoundary);
-    const int Count = int(MailLines.size());
-    const QString Outer = QStringLiteral("--") + Boundary;
-    const QString SubStart = QStringLiteral("--") + InnerBoundary;
-    while (Line < Count && !MailLines[Line].isEmpty())
-        ++Line;
-    bool FirstSubPart = true;
-    while (Line < Count && !MailLines[Line].startsWith(Outer)) {
-        if (InnerBoundary.isEmpty() || MailLines[Line] != SubStart) {
-            ++Line;
-            continue;
-        }
-        WriteLnDebug(QStringLiteral("Teil-Mail-Anfang"));
-        TPartInfo Sub;
-        const int HeaderEnd = ParseHeader(Line + 1, Sub, false);
-        for (int i = Line + 1; i < HeaderEnd; ++i)
-            WriteLnDebug(QStringLiteral("Content-Typ der TeilMail: ") + MailLines[i]);
-        const int First = std::min(HeaderEnd + 1, Count);
-        const int End = PartEnd(First, {SubStart, Outer});
-        if (FirstSubPart && Has(Sub.ContentType, "text/plain"))
-            AddTextLines(First, End, Sub);
-        FirstSubPart = false;
-        Line = End;
+    if (Info.Multipart) {
+        if (Depth <= MaxPartDepth && !Info.InnerBoundary.isEmpty())
+            ParseParts(First, End, Info, Number, Depth, Text);
+        return;
     }
-    return Line;
+    QString FileName;
+    if (IsAttachmentPart(Info, FileName)) {
+        const qsizetype Before = Attachments.size();
+        SaveAttachment(First, End, Info, FileName, Number);
+        if (!Info.ContentId.isEmpty() && Attachments.size() > Before)
+            FInlineFiles.insert(Info.ContentId, Attachments.last());
+        return;
+    }
+    Text.append(TTextPiece{PartText(First, End, Info), Has(Info.ContentType, "text/html")});
 }
 
 // Text lines of a part, decoded by its transfer encoding and its charset.
 // Soft line breaks of quoted-printable join their lines again.
-void TKalvorMail::AddTextLines(int First, int End, const TPartInfo& Info)
+QString TKalvorMail::PartText(int First, int End, const TPartInfo& Info) const
 {
-    QString Text = DecodeCharset(PartBytes(MailLines.mid(First, End - First), Info.Encoding), Info.Charset);
+    return DecodeCharset(PartBytes(MailLines.mid(First, End - First), Info.Encoding), Info.Charset);
+}
+
+namespace {
+
+// Each picture reference of a text (an HTML <img> of "cid:", or the
+// "[cid:...]" mark of a plain text) named by the file its part was saved to.
+// An HTML reference to no saved part goes; a plain one stays as written.
+QString NamePictures(const QString& Text, bool Html, const QHash<QString, QString>& Files)
+{
+    static const QRegularExpression HtmlPicture(
+        QStringLiteral("<img\\b[^>]*?\\bsrc\\s*=\\s*[\"']?cid:([^\"'\\s>]+)[\"']?[^>]*>"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression PlainPicture(QStringLiteral("\\[cid:([^\\]\\s]+)\\]"));
+    QString Named;
+    qsizetype Copied = 0;
+    for (const QRegularExpressionMatch& M : (Html ? HtmlPicture : PlainPicture).globalMatch(Text)) {
+        const QString Id = Html ? QUrl::fromPercentEncoding(M.captured(1).toUtf8()) : M.captured(1);
+        const auto File = Files.constFind(Id);
+        if (File == Files.constEnd() && !Html)
+            continue;
+        Named += QStringView(Text).mid(Copied, M.capturedStart() - Copied);
+        if (File != Files.constEnd())
+            Named += QStringLiteral("[Bild: ") + (Html ? File->toHtmlEscaped() : *File) + QLatin1Char(']');
+        Copied = M.capturedEnd();
+    }
+    Named += QStringView(Text).mid(Copied);
+    return Named;
+}
+
+}  // namespace
+
+void TKalvorMail::SetBody(const QList<TTextPiece>& Text)
+{
     static const QRegularExpression LineEnd(QStringLiteral("\r\n|\n"));
-    QStringList Lines = Text.split(LineEnd);
-    if (Lines.size() > 1 && Lines.last().isEmpty())
-        Lines.removeLast();
-    if (!Text.isEmpty())
-        Body << Lines;
+    for (const TTextPiece& Piece : Text) {
+        QString Part = NamePictures(Piece.Text, Piece.Html, FInlineFiles);
+        if (Piece.Html)
+            Part = HtmlToText(Part);
+        QStringList Lines = Part.split(LineEnd);
+        if (Lines.size() > 1 && Lines.last().isEmpty())
+            Lines.removeLast();
+        if (!Part.isEmpty())
+            Body << Lines;
+    }
 }
 
 // A name the file system refuses (too long, say) must not cost the
