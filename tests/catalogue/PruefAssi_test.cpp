@@ -886,3 +886,28 @@ TEST_F(PruefAssiTest, ALineAnotherStationAddedAfterTheOpeningKeepsItsKey)
 }
 
 }  // namespace
+
+// F4 with the number of a new line typed into the grid's open cell takes the
+// text into the line, as leaving the cell does.
+TEST_F(PruefAssiTest, F4TakesTheOpenCellsNumberIntoTheNewLine)
+{
+    Hauptweg();
+    TdlgPruefAssi F(*Z);
+    TTable& W = NeueZeileUnterListe(F, 1);
+    ASSERT_EQ(W.State(), dsInsert);
+    int Spalte = -1;
+    for (int i = 0; i < F.grdZeilen->Selected().size(); ++i)
+        if (F.grdZeilen->Selected().at(i).section(QLatin1Char('\t'), 0, 0) == S("Nummer"))
+            Spalte = i;
+    ASSERT_GE(Spalte, 0);
+    F.grdZeilen->setCurrentIndex(F.grdZeilen->model()->index(F.grdZeilen->Model().CurrentRow(), Spalte));
+    QTest::keyClick(F.grdZeilen, Qt::Key_F2);
+    QWidget* Editor = QApplication::focusWidget();
+    ASSERT_NE(Editor, F.grdZeilen);
+    QTest::keyClicks(Editor, S("0052"));
+    QTest::keyClick(Editor, Qt::Key_F4);
+    EXPECT_EQ(W.State(), dsInsert);
+    EXPECT_EQ(W.FieldByName(S("Nummer")).AsString(), S("0052"));
+    EXPECT_EQ(W.FieldByName(S("Liste")).AsInteger(), 1);
+    W.Cancel();
+}
