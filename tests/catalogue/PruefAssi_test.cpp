@@ -471,8 +471,9 @@ TEST_F(PruefAssiTest, TheLineEditorChoosesBerechMaxJeAndPrivatOfTheWorkLine)
     }
 }
 
-// A number typed into the line grid's "Nummer" cell and committed with Enter.
-static void NummerInDieZelle(TdlgPruefAssi& F, const QString& Nummer)
+// A number typed into the line grid's "Nummer" cell and committed with
+// Enter, or left in the open cell.
+static void NummerInDieZelle(TdlgPruefAssi& F, const QString& Nummer, bool Enter = true)
 {
     int Spalte = -1;
     for (int i = 0; i < F.grdZeilen->Selected().size(); ++i)
@@ -484,7 +485,8 @@ static void NummerInDieZelle(TdlgPruefAssi& F, const QString& Nummer)
     QWidget* Editor = QApplication::focusWidget();
     ASSERT_NE(Editor, F.grdZeilen);
     QTest::keyClicks(Editor, Nummer);
-    QTest::keyClick(Editor, Qt::Key_Return);
+    if (Enter)
+        QTest::keyClick(Editor, Qt::Key_Return);
 }
 
 // "Nein" to taking the changed jumbos over dropped them but left the row
@@ -895,16 +897,9 @@ TEST_F(PruefAssiTest, F4TakesTheOpenCellsNumberIntoTheNewLine)
     TdlgPruefAssi F(*Z);
     TTable& W = NeueZeileUnterListe(F, 1);
     ASSERT_EQ(W.State(), dsInsert);
-    int Spalte = -1;
-    for (int i = 0; i < F.grdZeilen->Selected().size(); ++i)
-        if (F.grdZeilen->Selected().at(i).section(QLatin1Char('\t'), 0, 0) == S("Nummer"))
-            Spalte = i;
-    ASSERT_GE(Spalte, 0);
-    F.grdZeilen->setCurrentIndex(F.grdZeilen->model()->index(F.grdZeilen->Model().CurrentRow(), Spalte));
-    QTest::keyClick(F.grdZeilen, Qt::Key_F2);
+    NummerInDieZelle(F, S("0052"), false);
     QWidget* Editor = QApplication::focusWidget();
     ASSERT_NE(Editor, F.grdZeilen);
-    QTest::keyClicks(Editor, S("0052"));
     QTest::keyClick(Editor, Qt::Key_F4);
     EXPECT_EQ(W.State(), dsInsert);
     EXPECT_EQ(W.FieldByName(S("Nummer")).AsString(), S("0052"));
