@@ -1,6 +1,7 @@
 #include "catalogue/Ausblendlisten.h"
 
 #include "catalogue/GruppenTexte.h"
+#include "catalogue/LeistungsListe.h"
 #include "catalogue/TdlgArtikelSuchen.h"
 #include "core/CreateDB.h"
 #include "core/PrGlobal.h"
@@ -197,20 +198,40 @@ void TMaterialVorgaben::cbMaterialCustomDlg()
     S.LetzteLeistungsListe = Artikel.FieldByName(QStringLiteral("Liste")).AsInteger();
 }
 
+// A typed number is looked for as a line's number is: in the last list
+// chosen, else in the laboratory's statutory, private and material lists. A
+// number found nowhere opens the search; cancelled, the row keeps the
+// material it had.
 void TMaterialVorgaben::cbMaterialAfterUpdateField()
 {
     TTable& M = S.tblMatGru;
     if (!Bearbeitet(M))
         return;
-    M.FieldByName(QStringLiteral("MatListe")).SetAsInteger(S.LetzteLeistungsListe);
-    const QVariantList Schluessel{M.FieldByName(QStringLiteral("MatListe")).Value(),
-                                  M.FieldByName(QStringLiteral("MatNummer")).Value()};
-    if (S.tblArtikel.Active()
-        && !S.tblArtikel.Lookup(QStringLiteral("Liste;Nummer"), Schluessel, QStringLiteral("Nummer")).isNull())
+    TField& Nummer = M.FieldByName(QStringLiteral("MatNummer"));
+    TField& Liste = M.FieldByName(QStringLiteral("MatListe"));
+    const QString Text = Nummer.AsString();
+    const int Gefunden = ListeFuerNummer(S.tblArtikel, S.LetzteLeistungsListe, Text);
+    if (!Text.isEmpty() && S.tblArtikel.Active()
+        && !S.tblArtikel.Lookup(QStringLiteral("Liste;Nummer"), QVariantList{Gefunden, Text}, QStringLiteral("Nummer"))
+                .isNull()) {
+        Liste.SetAsInteger(Gefunden);
         return;
+    }
+    QVariantList Vorher;
+    if (M.State() == dsEdit) {
+        if (!S.tblMatGruSuch.Active())
+            S.tblMatGruSuch.Open();
+        Vorher = S.tblMatGruSuch
+                     .Lookup(Counter, M.FieldByName(Counter).Value(), QStringLiteral("MatListe;MatNummer"))
+                     .toList();
+    }
     MessageBeep(TBeepKind::Warning);
-    M.FieldByName(QStringLiteral("MatNummer")).Clear();
+    Nummer.Clear();
     cbMaterialCustomDlg();
+    if (Vorher.size() == 2 && Bearbeitet(M) && Nummer.AsString().isEmpty()) {
+        Liste.SetValue(Vorher.at(0));
+        Nummer.SetValue(Vorher.at(1));
+    }
 }
 
 void TMaterialVorgaben::cbMengeJeCloseUp()

@@ -288,6 +288,8 @@ void TKatalogSitzung::ConnectEvents()
     tblJumSym.AfterPost = [this](TDataSet& D) { tblJumSymAfterPost(D); };
     tblJumSym.BeforeDelete = [this](TDataSet& D) { tblJumSymBeforeDelete(D); };
     tblJumSym.BeforeCancel = [this](TDataSet& D) { tblJumSymBeforeCancel(D); };
+    tblJumSym.AfterCancel = [this](TDataSet& D) { tblJumSymAfterCancel(D); };
+    dsJumSym.OnUpdateData = [this](TDataSource&) { dsJumSymUpdateData(); };
     tblJumSym.OnCalcFields = [this](TDataSet& D) { tblJumSymCalcFields(D); };
     dsJumSym.OnDataChange = [this](TDataSource&, const TField* F) { dsJumSymDataChange(F); };
 
@@ -448,6 +450,7 @@ void TKatalogSitzung::tblJumSymAfterInsert(TDataSet& D)
         throw;
     }
     SymbolIntern = false;
+    NeuesSymbol = D.FieldByName(Counter).AsInteger();
     SymbolbilderKopieren();
     D.Edit();
 }
@@ -492,7 +495,38 @@ void TKatalogSitzung::tblJumSymBeforePost(TDataSet& D)
         if (MessageDlg(Text, mtWarning, mbYes | mbNo) != mrYes)
             Abort();
     }
+    const auto Aktuell = [](const TDataSet& T) {
+        return T.Active() && !T.IsEmpty() ? std::optional<int>(T.FieldByName(Counter).AsInteger()) : std::nullopt;
+    };
+    JumboVorPost = Aktuell(tblJumbo);
+    ZeileVorPost = Aktuell(tblJumZeil);
     JumboUndZeileSpeichern();
+}
+
+// The lines grid's open cell is handed in first. A line or jumbo typed into
+// while the symbol itself is unchanged would otherwise be dropped with the
+// symbol's unchanged edit by a move: it makes the symbol changed, so the
+// move stores it like F4.
+void TKatalogSitzung::dsJumSymUpdateData()
+{
+    if (SymbolIntern || UebernimmtGetipptes || !Bearbeitet(tblJumSym))
+        return;
+    if (GetipptesUebernehmen) {
+        UebernimmtGetipptes = true;
+        try {
+            GetipptesUebernehmen();
+        } catch (...) {
+            UebernimmtGetipptes = false;
+            throw;
+        }
+        UebernimmtGetipptes = false;
+    }
+    const bool DetailGetippt = (Bearbeitet(tblJumZeil) && tblJumZeil.Modified())
+        || (Bearbeitet(tblJumbo) && tblJumbo.Modified()) || !JumbosVorab.empty();
+    if (DetailGetippt && !tblJumSym.Modified()) {
+        TField& Neu = tblJumSym.FieldByName(QStringLiteral("KD_NEU"));
+        Neu.SetValue(Neu.Value());
+    }
 }
 
 // The symbol stands in edit state while one of its jumbos or lines is typed
@@ -524,6 +558,33 @@ void TKatalogSitzung::tblJumSymBeforeCancel(TDataSet&)
             Vor();
 }
 
+void TKatalogSitzung::tblJumSymAfterCancel(TDataSet& D)
+{
+    if (NeuesSymbol && !D.IsEmpty() && D.FieldByName(Counter).AsInteger() == *NeuesSymbol)
+        NeuesSymbolEntfernen();
+    NeuesSymbol.reset();
+}
+
+// A new symbol whose edit is dropped goes whole: it was stored only for its
+// number, and would stand as an empty button in its group's bar.
+void TKatalogSitzung::NeuesSymbolEntfernen()
+{
+    const int Nummer = *std::exchange(NeuesSymbol, std::nullopt);
+    if (!tblTmpSymbole.Active())
+        tblTmpSymbole.Open();
+    {
+        TTransactionScope Scope(*tblTmpSymbole.DatabaseObject());
+        tblTmpSymbole.SetRange({Nummer}, {Nummer});
+        for (tblTmpSymbole.First(); !tblTmpSymbole.IsEmpty(); tblTmpSymbole.First())
+            tblTmpSymbole.Delete();
+        tblTmpSymbole.CancelRange();
+        Scope.Commit();
+    }
+    if (tblSymbole.Active())
+        tblSymbole.Refresh();
+    tblJumSym.Delete();
+}
+
 void TKatalogSitzung::tblJumSymAfterPost(TDataSet&)
 {
     JumbosVorab.clear();
@@ -531,6 +592,17 @@ void TKatalogSitzung::tblJumSymAfterPost(TDataSet&)
     for (const auto& Nach : NachSymbolPost)
         if (Nach)
             Nach();
+    if (SymbolIntern)
+        return;
+    NeuesSymbol.reset();
+    // The jumbo and line worked on stay shown: the post reads the symbol's
+    // jumbos anew, from the first.
+    const std::optional<int> Jumbo = std::exchange(JumboVorPost, std::nullopt);
+    const std::optional<int> Zeile = std::exchange(ZeileVorPost, std::nullopt);
+    if (Jumbo && tblJumbo.Active() && tblJumbo.State() == dsBrowse)
+        tblJumbo.Locate(Counter, *Jumbo, {});
+    if (Zeile && tblJumZeil.Active() && tblJumZeil.State() == dsBrowse)
+        tblJumZeil.Locate(Counter, *Zeile, {});
 }
 
 void TKatalogSitzung::tblJumSymBeforeDelete(TDataSet& D)

@@ -143,6 +143,9 @@ public:
     std::function<int(TTable& Titel)> TitelSuche;
     // Wait indication of long runs: true at the start, false at the end.
     std::function<void(bool)> Warten;
+    // Before the symbol is stored or dropped: the form hands in what is typed
+    // into the cells of its jumbo and line grids.
+    std::function<void()> GetipptesUebernehmen;
 
     // ---- Symbols.
     void tblJumSymNewRecord(TDataSet& DataSet);
@@ -151,6 +154,10 @@ public:
     void tblJumSymAfterPost(TDataSet& DataSet);
     void tblJumSymBeforeDelete(TDataSet& DataSet);
     void tblJumSymBeforeCancel(TDataSet& DataSet);
+    void tblJumSymAfterCancel(TDataSet& DataSet);
+    // Before the symbol's post or its move decides between storing and
+    // dropping: typed work on a jumbo or line counts as the symbol's change.
+    void dsJumSymUpdateData();
     void tblJumSymCalcFields(TDataSet& DataSet);
     void dsJumSymDataChange(const TField* Field);
     void Button1Click();
@@ -254,6 +261,13 @@ private:
         std::optional<QVariantMap> Vorher;
     };
     std::vector<TJumboVorab> JumbosVorab;
+    // The symbol "Neuer Datensatz" stored to fix its number, until the user
+    // stores it: dropping its edit removes it with the pictures it got.
+    std::optional<int> NeuesSymbol;
+    void NeuesSymbolEntfernen();
+    // The jumbo and line shown when the symbol's post began.
+    std::optional<int> JumboVorPost, ZeileVorPost;
+    bool UebernimmtGetipptes = false;
     void JumbosZuruecknehmen();
     void SetUpTables();
     void SeitenTabellenEinrichten();

@@ -192,6 +192,8 @@ void TLeistungSitzung::DefineTables()
         for (TTable* T : {&tblMNLink, &tblArtRef})
             Abbrechen(*T);
     };
+    // A link or billing note typed on an unchanged service goes with it.
+    dsArtikel.OnUpdateData = [this](TDataSource&) { DetailsAlsAenderung(tblArtikel, {&tblMNLink, &tblAbrInfo, &tblArtRef}); };
     tblArtikel.BeforeDelete = [this](TDataSet& D) { tblArtikelBeforeDelete(D); };
     tblArtikel.AfterScroll = [this](TDataSet& D) { tblArtikelAfterScroll(D); };
     // A cancelled row gives the working split list back to the row shown.
@@ -254,6 +256,30 @@ bool TLeistungSitzung::Bearbeitet() const
     return ::Bearbeitet(tblArtikel);
 }
 
+bool TLeistungSitzung::NeuGetippt()
+{
+    if (!tblArtikel.Active() || tblArtikel.State() != dsInsert)
+        return false;
+    tblArtikel.UpdateRecord();
+    return NeuVorgabe.Getippt(tblArtikel);
+}
+
+void DetailsAlsAenderung(TTable& Artikel, std::initializer_list<TTable*> Details)
+{
+    if (Artikel.State() != dsEdit || Artikel.Modified())
+        return;
+    for (TTable* T : Details) {
+        if (!T->Active() || !::Bearbeitet(*T))
+            continue;
+        T->UpdateRecord();
+        if (T->Modified()) {
+            TField& Kenner = Artikel.FieldByName(QStringLiteral("Kenner"));
+            Kenner.SetValue(Kenner.Value());
+            return;
+        }
+    }
+}
+
 void TLeistungSitzung::BereichSetzen()
 {
     tblArtikel.SetRange({LeistungZustand.Liste}, {LeistungZustand.Liste});
@@ -286,6 +312,7 @@ void TLeistungSitzung::tblArtikelAfterInsert(TDataSet& D)
         SplitLaden();
         DetailsFolgen();
     }
+    NeuVorgabe.Merken(D);
 }
 
 void TLeistungSitzung::tblArtikelBeforePost(TDataSet& D)
@@ -513,8 +540,72 @@ void TLeistungSitzung::NummerBetreten()
         Speichern();
 }
 
+void TNeueZeile::Merken(const TDataSet& D)
+{
+    Werte.clear();
+    for (int i = 0; i < D.FieldCount(); ++i)
+        Werte << D.Fields(i).AsString();
+}
+
+bool TNeueZeile::Getippt(const TDataSet& D) const
+{
+    if (!D.Active() || D.State() != dsInsert || Werte.size() != D.FieldCount())
+        return false;
+    for (int i = 0; i < D.FieldCount(); ++i) {
+        const TField& F = D.Fields(i);
+        if (!F.Calculated() && F.AsString() != Werte.at(i))
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+const QString SteuerzeichenMeldung =
+    QStringLiteral("Die Artikel-Nummer darf nicht mit den Buchstaben\rZ, K, R oder P beginnen, da diese "
+                   "als Steuerzeichen\rim Beleg benutzt werden !");
+
+// What was typed into the new row stays: the number goes into it rather than
+// into a fresh row, and a number the row cannot take leaves it as it is.
+TArtikelFokus NummerFuerGetippte(const TArtikelEditorKern& K, const QString& Text)
+{
+    if (Text.isEmpty())
+        return TArtikelFokus::Bleiben;
+    if (SteuerzeichenNummer(Text)) {
+        MessageBeep(TBeepKind::Warning);
+        ShowMessage(SteuerzeichenMeldung);
+        return TArtikelFokus::Nummer;
+    }
+    const bool Vergeben = K.Suchen ? K.Suchen->FindKey({K.Liste, Text})
+                                   : !K.Artikel.Lookup(QStringLiteral("Liste;Nummer"), QVariantList{K.Liste, Text},
+                                                       QStringLiteral("Nummer")).isNull();
+    if (Vergeben) {
+        MessageBeep(TBeepKind::Warning);
+        MessageDlg(QStringLiteral("Die Nummer \"") + Text + QStringLiteral("\" ist in dieser Liste schon vergeben.\r")
+                       + QStringLiteral("Bitte für den neuen Datensatz eine andere Nummer eingeben."),
+                   mtWarning, mbOK);
+        return TArtikelFokus::Nummer;
+    }
+    TField& N = K.Artikel.FieldByName(Nummer);
+    N.SetAsString(Text);
+    if (K.NummerGesetzt)
+        K.NummerGesetzt(Text);
+    if (MessageDlg(QStringLiteral("Neuen Datensatz in ") + K.Titel + QStringLiteral(" anlegen?"), mtConfirmation,
+                   mbYes | mbNo) != mrYes) {
+        N.Clear();
+        return TArtikelFokus::Nummer;
+    }
+    K.Speichern();
+    K.Artikel.Edit();
+    return TArtikelFokus::Weiter;
+}
+
+}  // namespace
+
 TArtikelFokus ArtikelNummerVerlassen(const TArtikelEditorKern& K, const QString& Text)
 {
+    if (K.NeuGetippt && K.NeuGetippt())
+        return NummerFuerGetippte(K, Text);
     TTable& A = K.Artikel;
     if (SteuerzeichenNummer(Text)) {
         MessageBeep(TBeepKind::Warning);
@@ -522,12 +613,13 @@ TArtikelFokus ArtikelNummerVerlassen(const TArtikelEditorKern& K, const QString&
             A.Cancel();
             A.Append();
         }
-        ShowMessage(QStringLiteral("Die Artikel-Nummer darf nicht mit den Buchstaben\rZ, K, R oder P beginnen, da diese "
-                                   "als Steuerzeichen\rim Beleg benutzt werden !"));
+        ShowMessage(SteuerzeichenMeldung);
         return TArtikelFokus::Nummer;
     }
+    // A new row stays new: the user may fill it before its number.
     if (Text.isEmpty()) {
-        Abbrechen(A);
+        if (A.State() != dsInsert)
+            Abbrechen(A);
         return TArtikelFokus::Bleiben;
     }
     Abbrechen(A);
@@ -565,7 +657,10 @@ bool ArtikelListeWechseln(const TArtikelEditorKern& K, int NeueListe)
 
 TArtikelEditorKern TLeistungSitzung::Kern()
 {
-    return {tblArtikel, Titel, LeistungZustand.Liste, [this] { Speichern(); }, [this] { BereichSetzen(); }};
+    TArtikelEditorKern K{tblArtikel, Titel, LeistungZustand.Liste, [this] { Speichern(); }, [this] { BereichSetzen(); }};
+    K.NeuGetippt = [this] { return NeuGetippt(); };
+    K.Suchen = &tblSuchen;
+    return K;
 }
 
 TLeistungSitzung::TFokus TLeistungSitzung::NummerVerlassen(const QString& Text)
@@ -745,11 +840,20 @@ bool TLeistungSitzung::VorWechsel(const QString& Anlass)
     return ArtikelVorWechsel(Kern(), Anlass);
 }
 
+const QString OhneNummerFrage =
+    QStringLiteral("Der neue Datensatz hat noch keine Nummer und kann daher nicht gespeichert werden.\r"
+                   "Soll er verworfen werden ?");
+
 bool ArtikelVorWechsel(const TArtikelEditorKern& K, const QString& Anlass)
 {
     if (!Bearbeitet(K.Artikel))
         return true;
     if (K.Artikel.FieldByName(Nummer).AsString().isEmpty()) {
+        // A new row the user typed into cannot be stored without its number:
+        // it goes only when the user says so.
+        if (K.NeuGetippt && K.NeuGetippt()
+            && MessageDlg(Anlass + QStringLiteral("\r") + OhneNummerFrage, mtConfirmation, mbYes | mbNo) != mrYes)
+            return false;
         K.Artikel.Cancel();
         return true;
     }

@@ -53,6 +53,35 @@ struct TArtikelEditorKern {
     std::function<void()> Speichern;
     // Sets the range of the article table to the current list.
     std::function<void()> BereichSetzen;
+    // Whether the new row holds what the user typed: a number left then
+    // goes into that row rather than into a fresh one. None: never.
+    std::function<bool()> NeuGetippt;
+    // A cursor on the whole article file, every kind and list, for numbers
+    // already given; none: the article table's own rows.
+    TTable* Suchen = nullptr;
+    // The typed new row took its number: rows typed for it before follow.
+    std::function<void(const QString& Nummer)> NummerGesetzt;
+};
+
+// Before an article's post or its move decides between storing and dropping
+// it: a row of Details typed while the article itself is unchanged makes it
+// changed, so a move stores both rather than dropping them with it.
+void DetailsAlsAenderung(TTable& Artikel, std::initializer_list<TTable*> Details);
+
+// The question before a step that would drop a new row typed into without
+// its number.
+extern const QString OhneNummerFrage;
+
+// The values a new row starts with, so that the user's typing is told from
+// the defaults the row was given.
+class TNeueZeile {
+public:
+    void Merken(const TDataSet& D);
+    // D is being inserted and a field differs from how it started.
+    bool Getippt(const TDataSet& D) const;
+
+private:
+    QStringList Werte;
 };
 // The number field left: refusal of control characters, look-up in the
 // current list, creation question.
@@ -238,8 +267,11 @@ public:
     void NeueLeistung();
 
     bool Bearbeitet() const;
+    // A new service the user typed into: a field differs from its defaults.
+    bool NeuGetippt();
 
 private:
+    TNeueZeile NeuVorgabe;
     void ReferenzZeileBearbeiten();
     TArtikelEditorKern Kern();
     void DefineTables();

@@ -210,9 +210,7 @@ void TMaterialSitzung::tblArtikelAfterInsert(TDataSet& D)
     Setzen("SplitEinprobe", 0);
     Setzen("Chargen", 0);
     PreisGeaendert = {};
-    NeuVorgabe.clear();
-    for (int i = 0; i < D.FieldCount(); ++i)
-        NeuVorgabe << D.Fields(i).AsString();
+    NeuVorgabe.Merken(D);
 }
 
 bool TMaterialSitzung::NeuGetippt() const
@@ -222,14 +220,7 @@ bool TMaterialSitzung::NeuGetippt() const
     for (const TTable* T : {&tblMnPos, &tblARTUMS})
         if (T->Active() && ::Bearbeitet(*T) && T->Modified())
             return true;
-    if (NeuVorgabe.size() != tblArtikel.FieldCount())
-        return false;
-    for (int i = 0; i < tblArtikel.FieldCount(); ++i) {
-        const TField& F = tblArtikel.Fields(i);
-        if (!F.Calculated() && F.AsString() != NeuVorgabe.at(i))
-            return true;
-    }
-    return false;
+    return NeuVorgabe.Getippt(tblArtikel);
 }
 
 void TMaterialSitzung::tblArtikelBeforePost(TDataSet& D)
@@ -245,7 +236,18 @@ void TMaterialSitzung::tblArtikelBeforePost(TDataSet& D)
 
 TArtikelEditorKern TMaterialSitzung::Kern()
 {
-    return {tblArtikel, Titel, Liste, [this] { Speichern(); }, [this] { BereichSetzen(); }};
+    TArtikelEditorKern K{tblArtikel, Titel, Liste, [this] { Speichern(); }, [this] { BereichSetzen(); }};
+    K.NeuGetippt = [this] { return NeuGetippt(); };
+    K.Suchen = &tblSuchen;
+    // Rows typed before the number belong to it.
+    K.NummerGesetzt = [this](const QString& Nummer) {
+        for (TTable* T : {&tblMnPos, &tblARTUMS})
+            if (T->Active() && T->State() == dsInsert) {
+                T->FieldByName(Liste_).SetAsInteger(Liste);
+                T->FieldByName(Nummer_).SetAsString(Nummer);
+            }
+    };
+    return K;
 }
 
 void TMaterialSitzung::NummerBetreten()
@@ -256,47 +258,7 @@ void TMaterialSitzung::NummerBetreten()
 
 TMaterialSitzung::TFokus TMaterialSitzung::NummerVerlassen(const QString& Text)
 {
-    if (NeuGetippt())
-        return NummerFuerGetippte(Text);
     return ArtikelNummerVerlassen(Kern(), Text);
-}
-
-// What was typed into the new material stays: the number goes into it
-// rather than into a fresh row, and a number the row cannot take leaves it
-// as it is.
-TMaterialSitzung::TFokus TMaterialSitzung::NummerFuerGetippte(const QString& Text)
-{
-    if (Text.isEmpty())
-        return TFokus::Bleiben;
-    if (SteuerzeichenNummer(Text)) {
-        MessageBeep(TBeepKind::Warning);
-        ShowMessage(QStringLiteral("Die Artikel-Nummer darf nicht mit den Buchstaben\rZ, K, R oder P beginnen, da diese "
-                                   "als Steuerzeichen\rim Beleg benutzt werden !"));
-        return TFokus::Nummer;
-    }
-    if (tblSuchen.FindKey({Liste, Text})) {
-        MessageBeep(TBeepKind::Warning);
-        MessageDlg(QStringLiteral("Die Nummer \"") + Text + QStringLiteral("\" ist in dieser Liste schon vergeben.\r") +
-                       QStringLiteral("Bitte für das neue Material eine andere Nummer eingeben."),
-                   mtWarning, mbOK);
-        return TFokus::Nummer;
-    }
-    TField& N = tblArtikel.FieldByName(Nummer_);
-    N.SetAsString(Text);
-    // Rows typed before the number belong to it.
-    for (TTable* T : {&tblMnPos, &tblARTUMS})
-        if (T->Active() && T->State() == dsInsert) {
-            T->FieldByName(Liste_).SetAsInteger(Liste);
-            T->FieldByName(Nummer_).SetAsString(Text);
-        }
-    if (MessageDlg(QStringLiteral("Neuen Datensatz in ") + Titel + QStringLiteral(" anlegen?"), mtConfirmation,
-                   mbYes | mbNo) != mrYes) {
-        N.Clear();
-        return TFokus::Nummer;
-    }
-    Speichern();
-    tblArtikel.Edit();
-    return TFokus::Weiter;
 }
 
 bool TMaterialSitzung::ListeWechseln(int NeueListe)

@@ -122,7 +122,5 @@ private:
     QString MatInfoVorher;
     bool MatInfoGeaendert = false;
     // The fields of the new row as its defaults left them.
-    QStringList NeuVorgabe;
-    // A number left in the number field while a new material holds typing.
-    TFokus NummerFuerGetippte(const QString& Text);
+    TNeueZeile NeuVorgabe;
 };

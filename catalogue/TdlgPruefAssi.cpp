@@ -463,7 +463,9 @@ void TdlgPruefAssi::FormCloseQuery(bool& CanClose)
 }
 
 // Enter walks the controls outside the grids, Ctrl with Up and Down too;
-// F4 would open a combo's list and is kept from the controls.
+// F4 would open a combo's list and is kept from the controls. The line
+// grid's open cell hands its text in on F4, as on leaving it, so a line
+// typed is in its row when the user takes to saving.
 void TdlgPruefAssi::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
     QWidget* Fokus = QApplication::focusWidget();
@@ -474,6 +476,7 @@ void TdlgPruefAssi::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
         Key = 0;
     } else if (Key == Qt::Key_F4 && Mod == Qt::NoModifier) {
         Key = 0;
+        grdZeilen->CommitEditor();
     } else if ((Key == Qt::Key_Up || Key == Qt::Key_Down) && Mod == Qt::ControlModifier) {
         focusNextPrevChild(Key == Qt::Key_Down);
         Key = 0;

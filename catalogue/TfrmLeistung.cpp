@@ -1,6 +1,7 @@
 #include "catalogue/TfrmLeistung.h"
 
 #include "catalogue/EditorTasten.h"
+#include "catalogue/GruppenTexte.h"
 #include "catalogue/TdlgArtikelImport.h"
 #include "catalogue/TdlgArtikelPreise.h"
 #include "catalogue/TdlgDsExport.h"
@@ -539,8 +540,29 @@ void TfrmLeistung::FormClose(TCloseAction& /*Action*/)
     S.Schliessen();
 }
 
+bool TfrmLeistung::GetipptesUebernehmen()
+{
+    QWidget* F = focusWidget();
+    if (F == _DBEditButton1 || F == _DBEditButton2) {
+        const int Referenz = F == _DBEditButton1 ? 1 : 2;
+        const QString Text = static_cast<T_DBEditButton*>(F)->text();
+        const QString Gespeichert = S.tblArtRef.IsEmpty() && !::Bearbeitet(S.tblArtRef)
+            ? QString()
+            : S.tblArtRef.FieldByName(Referenz == 2 ? QStringLiteral("Nummer2") : Nummer).AsString();
+        if (Text != Gespeichert && !S.ReferenzVerlassen(Referenz, Text))
+            return false;
+    }
+    grdMNLink->CommitEditor();
+    return true;
+}
+
 void TfrmLeistung::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
+    const bool Befehl = Key == Qt::Key_F4 || ((Shift & Qt::ControlModifier) && (Key == Qt::Key_PageUp || Key == Qt::Key_PageDown));
+    if (Befehl && !GetipptesUebernehmen()) {
+        Key = 0;
+        return;
+    }
     // F3 in the grid searches nothing.
     if (Key == Qt::Key_F3 && (focusWidget() == grdMNLink || grdMNLink->isAncestorOf(focusWidget()))) {
         Key = 0;

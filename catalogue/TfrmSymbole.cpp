@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -43,6 +44,29 @@ void AufZeile(TDataSet& T, const std::optional<int>& Nummer)
     if (Nummer && T.Active())
         T.Locate(Counter, *Nummer, 0);
 }
+
+// A press on a navigator button runs Uebernehmen first; a text it refuses
+// is shown and the press goes no further, so the button does not act.
+class TVorBefehl : public QObject {
+public:
+    TVorBefehl(QObject* Parent, std::function<void()> Schritt) : QObject(Parent), Uebernehmen(std::move(Schritt)) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() != QEvent::MouseButtonPress || static_cast<QMouseEvent*>(Event)->button() != Qt::LeftButton)
+            return QObject::eventFilter(Watched, Event);
+        bool Verweigert = true;
+        AtControlEdge([&] {
+            Uebernehmen();
+            Verweigert = false;
+        });
+        return Verweigert;
+    }
+
+private:
+    std::function<void()> Uebernehmen;
+};
 }  // namespace
 
 TfrmSymbole::TfrmSymbole(QWidget* Owner, std::unique_ptr<TKatalogSitzung> Sitzung) : TForm(Owner)
@@ -69,10 +93,22 @@ TfrmSymbole::TfrmSymbole(QWidget* Owner, std::unique_ptr<TKatalogSitzung> Sitzun
     Uebersetzung.Setzen(std::make_unique<TUebersetzungSeiten>(*this));
     FormCreate();
     Texte.Gruppe().NachOeffnen();
+    S->GetipptesUebernehmen = [this] {
+        grdZeilen->CommitEditor();
+        wwDBGrid4->CommitEditor();
+    };
+    // A cell still open when a navigator button or F4 acts is handed in
+    // first: an open cell of an unchanged line has not yet put the symbol
+    // into edit state, and the command would pass it by.
+    auto* Vorher = new TVorBefehl(this, [this] { S->GetipptesUebernehmen(); });
+    for (int i = 0; i < NavButtonCount; ++i)
+        if (QWidget* B = Navi->Buttons(static_cast<TNavigateBtn>(i)))
+            B->installEventFilter(Vorher);
 }
 
 TfrmSymbole::~TfrmSymbole()
 {
+    S->GetipptesUebernehmen = nullptr;
     try {
         FormDestroy();
     } catch (...) {
@@ -404,10 +440,11 @@ void TfrmSymbole::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
         focusNextPrevChild(Key == Qt::Key_Down);
         Key = 0;
     } else if (Key == Qt::Key_F4 && Ohne == Qt::NoModifier) {
+        Key = 0;
+        S->GetipptesUebernehmen();
         TDataSource* Quelle = Navi->DataSource();
         if (Quelle && Quelle->DataSet() && Quelle->DataSet()->State() == dsEdit)
             Navi->BtnClick(nbPost);
-        Key = 0;
     }
 }
 

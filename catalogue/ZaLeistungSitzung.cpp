@@ -67,6 +67,11 @@ TZaLeistungSitzung::TZaLeistungSitzung()
     tblBEMAREF.OnNewRecord = [](TDataSet& D) { D.FieldByName(QStringLiteral("GOZListe")).SetAsInteger(0); };
     dsArtikel.SetDataSet(&tblArtikel);
     dsBEMAREF.SetDataSet(&tblBEMAREF);
+    // A GOZ reference typed goes with its service: dropping the service's
+    // changes drops it too, rather than leaving the link to store it as the
+    // cancel moves the cursor; a move on an unchanged service stores it.
+    tblArtikel.BeforeCancel = [this](TDataSet&) { Abbrechen(tblBEMAREF); };
+    dsArtikel.OnUpdateData = [this](TDataSource&) { DetailsAlsAenderung(tblArtikel, {&tblBEMAREF}); };
     ReferenzenBinden(true);
 }
 

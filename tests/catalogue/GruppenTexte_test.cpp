@@ -345,13 +345,15 @@ TEST_F(SeitenRegelnTest, TheMaterialSearchFollowsTheKindOfTheGroup)
     EXPECT_EQ(GzsTest::Rows(V, "GZSMATGRU.DB", "MatListe;MatNummer"), QStringList({"5|Z7"}));
     EXPECT_EQ(S.LetzteLeistungsListe, 5);
 
-    // A typed number that is not in the articles is emptied and the search opens.
+    // A typed number that is not in the articles opens the search; cancelled,
+    // the row keeps the material it had.
     Ergebnis = mrCancel;
     S.tblMatGru.Edit();
     S.tblMatGru.FieldByName("MatNummer").SetAsString("XX");
     M->cbMaterialAfterUpdateField();
     ExpectBeep(TBeepKind::Warning);
-    EXPECT_TRUE(S.tblMatGru.FieldByName("MatNummer").IsNull());
+    EXPECT_EQ(S.tblMatGru.FieldByName("MatNummer").AsString(), QStringLiteral("Z7"));
+    EXPECT_EQ(S.tblMatGru.FieldByName("MatListe").AsInteger(), 5);
     EXPECT_EQ(Suchen.size(), 2);
     // A typed number that exists stays.
     S.tblMatGru.FieldByName("MatNummer").SetAsString("Z7");

@@ -109,7 +109,10 @@ QUORBEL_CHILD_ENTRY(NeuesSymbol)
         return 1;
     Sz.tblJumSym.Append();
     ChildSay(QString::number(Sz.tblJumSym.FieldByName(QStringLiteral("Counter")).AsInteger()));
-    Sz.tblJumSym.Cancel();
+    // Completed and stored: a new symbol whose edit is dropped goes again.
+    for (const char* Feld : {"Planung", "Bezeichnung", "Beschreibung"})
+        Sz.tblJumSym.FieldByName(QLatin1String(Feld)).SetAsString(QStringLiteral("N"));
+    Sz.tblJumSym.Post();
     return 0;
 }
 

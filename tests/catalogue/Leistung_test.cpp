@@ -8,6 +8,7 @@
 #include "documents/LaborImport.h"
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "patients/PatientControls.h"
 #include "tests/catalogue/DsWinStub.h"
@@ -15,6 +16,7 @@
 #include "tests/support/ModalWatch.h"
 #include "tests/support/MsgScript.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -1056,4 +1058,126 @@ TEST_F(LeistungTest, ChoosingAMaterialProofGroupOrPositionFillsTheLink)
     EXPECT_EQ(L.FieldByName(QStringLiteral("MNListe")).AsInteger(), 7);
     EXPECT_TRUE(L.FieldByName(QStringLiteral("MNNummer")).AsString().isEmpty());
     L.Cancel();
+}
+
+// ---------------------------------------------------------------------------
+// Typed work and the editor's commands
+
+namespace {
+
+void Zeigen(QWidget& F)
+{
+    F.show();
+    F.activateWindow();
+    QApplication::setActiveWindow(&F);
+    QApplication::processEvents();
+}
+
+void Klicken(QWidget* W)
+{
+    QTest::mouseClick(W, Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+}  // namespace
+
+// A name and a price typed into the new service before its number stay in
+// it: a stored number is refused with the typing kept, a new number with
+// Tab asks whether to create the service and "Ja" stores the number with
+// the name and the price.
+TEST_F(LeistungTest, ANameAndPriceTypedBeforeTheNumberAreStoredWithIt)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
+    TfrmLeistung F;
+    F.Vorbereiten();
+    Zeigen(F);
+    ASSERT_EQ(F.S.tblArtikel.State(), dsInsert);
+    F.edNummer->setFocus();
+    Klicken(F.edBezeichnung);
+    ASSERT_EQ(F.S.tblArtikel.State(), dsInsert);
+    QTest::keyClicks(F.edBezeichnung, QStringLiteral("Modellguss"));
+    Klicken(F.edPreis[0]);
+    QTest::keyClick(F.edPreis[0], Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(F.edPreis[0], QStringLiteral("12"));
+    Klicken(F.edNummer);
+    QTest::keyClicks(F.edNummer, QStringLiteral("0010"));
+    ExpectQuestion(QStringLiteral("OK"), QStringLiteral("\"0010\" ist in dieser Liste schon vergeben"));
+    QTest::keyClick(F.edNummer, Qt::Key_Tab);
+    EXPECT_EQ(F.S.tblArtikel.State(), dsInsert);
+    EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Bezeichnung")).AsString(), QStringLiteral("Modellguss"));
+    EXPECT_EQ(QApplication::focusWidget(), F.edNummer);
+
+    F.edNummer->selectAll();
+    QTest::keyClicks(F.edNummer, QStringLiteral("0099"));
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Neuen Datensatz in Leistungs-Datei anlegen?"));
+    QTest::keyClick(F.edNummer, Qt::Key_Tab);
+    EXPECT_EQ(Zeilen(VR, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"),
+                     QStringLiteral("Nummer;Bezeichnung;Preis0;Kenner"), Von(7, QStringLiteral("0099"))),
+              QStringList{"0099|Modellguss|12|0"});
+    EXPECT_EQ(Artikel(7, QStringLiteral("Nummer;Bezeichnung")), QStringList({"0010|Modell", "0099|Modellguss"}));
+    F.hide();
+}
+
+// Ctrl+PgDn on a service that only its new material-proof link put into edit
+// state stores the link, its group cell still open, with the service.
+TEST_F(LeistungTest, CtrlPageDownStoresALinkTypedIntoAnUnchangedService)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
+    Leistung(7, QStringLiteral("0020"), QStringLiteral("Sockel"));
+    Anfuegen(DZ, QStringLiteral("MNPOS.DB"), {{"Gruppe", 92}, {"Liste", 8}, {"Nummer", QStringLiteral("M02")}});
+    TfrmLeistung F;
+    F.Vorbereiten();
+    Gehe(F.S, QStringLiteral("0010"));
+    F.Anzeigen();
+    Zeigen(F);
+    F.grdMNLink->setFocus();
+    QTest::keyClick(F.grdMNLink, Qt::Key_Insert);
+    ASSERT_EQ(F.S.tblMNLink.State(), dsInsert);
+    F.grdMNLink->setCurrentIndex(F.grdMNLink->model()->index(0, 0));
+    QTest::keyClick(F.grdMNLink, Qt::Key_F2);
+    QWidget* Zelle = QApplication::focusWidget();
+    ASSERT_NE(Zelle, F.grdMNLink);
+    QTest::keyClicks(Zelle, QStringLiteral("92"));
+    QTest::keyClick(Zelle, Qt::Key_PageDown, Qt::ControlModifier);
+    ExpectNothingAsked();
+    EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Nummer")).AsString(), QStringLiteral("0020"));
+    EXPECT_EQ(Zeilen(DZ, QStringLiteral("MNLINK.DB"), QStringLiteral("Liste;Nummer;Gruppe;MNListe;MNNummer"),
+                     QStringLiteral("Gruppe;MNListe"), Von(7, QStringLiteral("0010"))),
+              QStringList{"92|8"});
+    F.hide();
+}
+
+// The exchange with the practice system's files does not drop a new service
+// typed into without its number silently: "Nein" keeps it and opens nothing,
+// "Ja" lets it go and opens the exchange.
+TEST_F(LeistungTest, TheExchangeAsksBeforeANewServiceWithoutNumberGoes)
+{
+    for (const bool Verwerfen : {false, true}) {
+        SCOPED_TRACE(Verwerfen ? "Ja" : "Nein");
+        TfrmLeistung F;
+        F.Vorbereiten();
+        Zeigen(F);
+        F.edNummer->setFocus();
+        Klicken(F.edBezeichnung);
+        QTest::keyClicks(F.edBezeichnung, QStringLiteral("Modellguss"));
+        int Geoeffnet = 0;
+        if (Verwerfen)
+            ImModalenFenster<TdlgDsExport>([&Geoeffnet](TdlgDsExport& D) {
+                ++Geoeffnet;
+                D.btnCancel->click();
+            });
+        ExpectQuestion(Verwerfen ? QStringLiteral("Yes") : QStringLiteral("No"),
+                       QStringLiteral("Datenaustausch mit DS-WIN-PLUS.\r") + OhneNummerFrage);
+        QTest::mouseClick(F.btnDsWinExport, Qt::LeftButton);
+        EXPECT_EQ(Geoeffnet, Verwerfen ? 1 : 0);
+        if (!Verwerfen) {
+            EXPECT_EQ(F.S.tblArtikel.State(), dsInsert);
+            EXPECT_EQ(F.edBezeichnung->text(), QStringLiteral("Modellguss"));
+        }
+        EXPECT_EQ(Artikel(7, QStringLiteral("Nummer")), QStringList());
+        if (F.S.Bearbeitet())
+            F.S.tblArtikel.Cancel();
+        F.hide();
+        TestResponder().Reset();
+    }
 }

@@ -471,8 +471,9 @@ TEST_F(PruefAssiTest, TheLineEditorChoosesBerechMaxJeAndPrivatOfTheWorkLine)
     }
 }
 
-// A number typed into the line grid's "Nummer" cell and committed with Enter.
-static void NummerInDieZelle(TdlgPruefAssi& F, const QString& Nummer)
+// A number typed into the line grid's "Nummer" cell and committed with
+// Enter, or left in the open cell.
+static void NummerInDieZelle(TdlgPruefAssi& F, const QString& Nummer, bool Enter = true)
 {
     int Spalte = -1;
     for (int i = 0; i < F.grdZeilen->Selected().size(); ++i)
@@ -484,7 +485,8 @@ static void NummerInDieZelle(TdlgPruefAssi& F, const QString& Nummer)
     QWidget* Editor = QApplication::focusWidget();
     ASSERT_NE(Editor, F.grdZeilen);
     QTest::keyClicks(Editor, Nummer);
-    QTest::keyClick(Editor, Qt::Key_Return);
+    if (Enter)
+        QTest::keyClick(Editor, Qt::Key_Return);
 }
 
 // "Nein" to taking the changed jumbos over dropped them but left the row
@@ -886,3 +888,21 @@ TEST_F(PruefAssiTest, ALineAnotherStationAddedAfterTheOpeningKeepsItsKey)
 }
 
 }  // namespace
+
+// F4 with the number of a new line typed into the grid's open cell takes the
+// text into the line, as leaving the cell does.
+TEST_F(PruefAssiTest, F4TakesTheOpenCellsNumberIntoTheNewLine)
+{
+    Hauptweg();
+    TdlgPruefAssi F(*Z);
+    TTable& W = NeueZeileUnterListe(F, 1);
+    ASSERT_EQ(W.State(), dsInsert);
+    NummerInDieZelle(F, S("0052"), false);
+    QWidget* Editor = QApplication::focusWidget();
+    ASSERT_NE(Editor, F.grdZeilen);
+    QTest::keyClick(Editor, Qt::Key_F4);
+    EXPECT_EQ(W.State(), dsInsert);
+    EXPECT_EQ(W.FieldByName(S("Nummer")).AsString(), S("0052"));
+    EXPECT_EQ(W.FieldByName(S("Liste")).AsInteger(), 1);
+    W.Cancel();
+}

@@ -1273,8 +1273,9 @@ TEST_F(SymbolEditorTest, AFailedRestrictionIsShownAndTheEditorStaysClosed)
 
 namespace {
 
-// Opens the cell of Feld in the grid's current row and types Text into it.
-void ZelleTippen(TDBGrid* G, const QString& Feld, const QString& Text)
+// Opens the cell of Feld in the grid's current row and types Text over what
+// it shows; the cell stays open.
+void ZelleOffenTippen(TDBGrid* G, const QString& Feld, const QString& Text)
 {
     int Spalte = -1;
     for (int i = 0; i < G->Selected().size(); ++i)
@@ -1286,8 +1287,16 @@ void ZelleTippen(TDBGrid* G, const QString& Feld, const QString& Text)
     QTest::keyClick(G, Qt::Key_F2);
     QWidget* Zelle = QApplication::focusWidget();
     ASSERT_NE(Zelle, G);
+    QTest::keyClick(Zelle, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(Zelle, Text);
-    QTest::keyClick(Zelle, Qt::Key_Return);
+}
+
+// The same, and Enter ends the cell's edit.
+void ZelleTippen(TDBGrid* G, const QString& Feld, const QString& Text)
+{
+    ZelleOffenTippen(G, Feld, Text);
+    if (!::testing::Test::HasFatalFailure())
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 }
 
 QStringList LaborZeilen(int Jumbo)
@@ -1674,5 +1683,167 @@ TEST_F(SymbolEditorTest, TheJumbosPageWithTheCrownFullAndRestricted)
         EXPECT_TRUE(QFileInfo::exists(Pfad)) << Pfad.toStdString();
         E.hide();
         Form.reset();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Commands on a symbol whose jumbo or line is being typed
+
+namespace {
+
+// The symbol "Krone" shown with its last jumbo, which is not its first.
+int AufLetztemJumbo(TfrmSymbole& E)
+{
+    EXPECT_TRUE(E.S->tblJumSym.Locate(Counter, Krone, 0));
+    E.S->tblJumbo.Last();
+    QApplication::processEvents();
+    EXPECT_GT(E.S->tblJumbo.RecNo(), 1);
+    return E.S->tblJumbo.FieldByName(Counter).AsInteger();
+}
+
+QStringList ZeilenMitAnzahl(int Jumbo)
+{
+    return GzsTest::Rows(QStringLiteral("VozevaRaved"), QStringLiteral("GZSJUMZEIL.DB"),
+                         QStringLiteral("Jumbo;Counter;Nummer;Anzahl"))
+        .filter(QRegularExpression(QStringLiteral("^%1\\|").arg(Jumbo)));
+}
+
+void NaviKlick(TfrmSymbole& E, TNavigateBtn Knopf)
+{
+    QTest::mouseClick(E.Navi->Buttons(Knopf), Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+}  // namespace
+
+// A number typed into a new line's open cell, or a quantity typed over a
+// line's, is stored by F4 and by the navigator's move to the next symbol, the
+// cell still open or left with Tab; F4 keeps the jumbo and line shown.
+TEST_F(SymbolEditorTest, TypedLineWorkIsStoredByF4AndByTheNextSymbol)
+{
+    struct Fall {
+        const char* Name;
+        bool NeueZeile;  // else the quantity of the jumbo's first line
+        bool Tab;
+        bool F4;         // else "Nächster Datensatz"
+    };
+    for (const Fall& F : {Fall{"new line, cell open, F4", true, false, true},
+                          Fall{"new line, cell open, next symbol", true, false, false},
+                          Fall{"quantity, cell open, F4", false, false, true},
+                          Fall{"quantity, cell open, next symbol", false, false, false},
+                          Fall{"quantity, Tab, next symbol", false, true, false}}) {
+        SCOPED_TRACE(F.Name);
+        TfrmSymbole& E = Gezeigt();
+        const int Jumbo = AufLetztemJumbo(E);
+        QStringList Erwartet = ZeilenMitAnzahl(Jumbo);
+        E.grdZeilen->setFocus();
+        if (F.NeueZeile) {
+            QTest::keyClick(E.grdZeilen, Qt::Key_Insert);
+            ASSERT_EQ(E.S->tblJumZeil.State(), dsInsert);
+            const int Zeile = E.S->tblJumZeil.FieldByName(Counter).AsInteger();
+            ZelleOffenTippen(E.grdZeilen, QStringLiteral("Nummer"), QStringLiteral("0012"));
+            Erwartet << QStringLiteral("%1|%2|0012|1").arg(Jumbo).arg(Zeile);
+        } else {
+            ASSERT_FALSE(E.S->tblJumZeil.IsEmpty());
+            const QString Zeile = E.S->tblJumZeil.FieldByName(Counter).AsString();
+            const QString Anzahl = QString::number(E.S->tblJumZeil.FieldByName(QStringLiteral("Anzahl")).AsInteger() + 2);
+            ZelleOffenTippen(E.grdZeilen, QStringLiteral("Anzahl"), Anzahl);
+            bool Gefunden = false;
+            for (QString& Z : Erwartet) {
+                QStringList Teile = Z.split(QLatin1Char('|'));
+                if (Teile.value(1) != Zeile)
+                    continue;
+                Teile.last() = Anzahl;
+                Z = Teile.join(QLatin1Char('|'));
+                Gefunden = true;
+            }
+            ASSERT_TRUE(Gefunden);
+        }
+        if (F.Tab)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const int Zeile = E.S->tblJumZeil.FieldByName(Counter).AsInteger();
+        if (F.F4)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+        else
+            NaviKlick(E, nbNext);
+        ExpectNothingAsked();
+        EXPECT_EQ(E.S->tblJumSym.State(), dsBrowse);
+        EXPECT_EQ(ZeilenMitAnzahl(Jumbo), Erwartet);
+        if (F.F4) {
+            EXPECT_EQ(E.S->tblJumbo.FieldByName(Counter).AsInteger(), Jumbo);
+            EXPECT_EQ(E.S->tblJumZeil.FieldByName(Counter).AsInteger(), Zeile);
+        } else {
+            EXPECT_NE(E.S->tblJumSym.FieldByName(Counter).AsInteger(), Krone);
+        }
+        E.hide();
+        Form.reset();
+        TestResponder().Reset();
+    }
+}
+
+// A jumbo renamed or added and stored as the user entered its lines stays
+// when the navigator moves on to the next symbol.
+TEST_F(SymbolEditorTest, AJumboStoredForItsLinesStaysWhenTheNavigatorMovesOn)
+{
+    for (const bool Neu : {false, true}) {
+        SCOPED_TRACE(Neu ? "new jumbo" : "renamed jumbo");
+        TfrmSymbole& E = Gezeigt();
+        ASSERT_TRUE(E.S->tblJumSym.Locate(Counter, Krone, 0));
+        QApplication::processEvents();
+        const QStringList Vorher = JumboNamen(Krone);
+        E.wwDBGrid4->setFocus();
+        if (Neu)
+            QTest::keyClick(E.wwDBGrid4, Qt::Key_Insert);
+        const QString Name = Neu ? QStringLiteral("Zusatzkrone") : QStringLiteral("Vollkrone umbenannt");
+        ZelleTippen(E.wwDBGrid4, QStringLiteral("Bezeichnung"), Name);
+        const int Jumbo = E.S->tblJumbo.FieldByName(Counter).AsInteger();
+        ZelleKlicken(E.grdZeilen, 0, QStringLiteral("Bezeichnung"));
+        ASSERT_EQ(E.S->tblJumbo.State(), dsBrowse);
+        NaviKlick(E, nbNext);
+        ExpectNothingAsked();
+        EXPECT_NE(E.S->tblJumSym.FieldByName(Counter).AsInteger(), Krone);
+        const QStringList Nachher = GzsTest::Rows(QStringLiteral("VozevaRaved"), QStringLiteral("GZSJUMBO.DB"),
+                                                  QStringLiteral("Counter;Bezeichnung"));
+        EXPECT_TRUE(Nachher.contains(QStringLiteral("%1|%2").arg(Jumbo).arg(Name))) << Nachher.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(JumboNamen(Krone).size(), Vorher.size() + (Neu ? 1 : 0));
+        E.hide();
+        Form.reset();
+        TestResponder().Reset();
+    }
+}
+
+// "Neuer Datensatz" numbers the symbol at once, but "Abbrechen" → "Nein"
+// takes it back whole, typed into or not: no symbol and no pictures under
+// its number are left for the group's bar or the next opening.
+TEST_F(SymbolEditorTest, NeinTakesBackANewSymbolWithItsPictures)
+{
+    const auto Symbole = [] {
+        return GzsTest::Rows(QStringLiteral("VozevaRaved"), QStringLiteral("GZSJUMSYM.DB"),
+                             QStringLiteral("Counter;Bezeichnung"));
+    };
+    const auto Bilder = [](int Symbol) {
+        return GzsTest::Rows(QStringLiteral("Daruze"), QStringLiteral("GZSSYMBOLE.DB"), QStringLiteral("JumSym;Zahn"),
+                             QStringLiteral("JumSym;Zahn"))
+            .filter(QRegularExpression(QStringLiteral("^%1\\|").arg(Symbol)));
+    };
+    for (const bool Getippt : {false, true}) {
+        SCOPED_TRACE(Getippt ? "name typed" : "nothing typed");
+        const QStringList Vorher = Symbole();
+        TfrmSymbole& E = Gezeigt();
+        NaviKlick(E, nbInsert);
+        ASSERT_EQ(E.S->tblJumSym.State(), dsEdit);
+        const int Neu = E.S->tblJumSym.FieldByName(Counter).AsInteger();
+        ASSERT_EQ(Symbole().size(), Vorher.size() + 1);
+        if (Getippt) {
+            E._DBEdit1->setFocus();
+            QTest::keyClicks(E._DBEdit1, QStringLiteral("Halb"));
+        }
+        ExpectQuestion(QStringLiteral("No"), QStringLiteral("Bearbeitung abbrechen."));
+        QTest::mouseClick(E.btnCancel, Qt::LeftButton);
+        EXPECT_FALSE(E.isVisible());
+        EXPECT_EQ(Symbole(), Vorher);
+        EXPECT_EQ(Bilder(Neu), QStringList());
+        Form.reset();
+        TestResponder().Reset();
     }
 }

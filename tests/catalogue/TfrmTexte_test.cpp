@@ -736,3 +736,69 @@ TEST_F(TexteSeitenTest, AMaterialNumberTypedIntoTheGridIsCheckedAgainstTheArticl
                   QLatin1String(C.Gespeichert));
     }
 }
+
+// A material number typed while the last list chosen is another finds its
+// material in the laboratory's material list; a number found nowhere opens
+// the search, and cancelling it leaves the row with the material it had.
+TEST_F(TexteSeitenTest, ATypedMaterialNumberFindsTheMaterialListAndACancelledSearchKeepsTheMaterial)
+{
+    const QString V = QStringLiteral("VozevaRaved");
+    TTable Param;
+    Param.SetDatabaseName(QStringLiteral("Daruze"));
+    Param.SetTableName(QStringLiteral("DPARAM.DB"));
+    Param.Open();
+    ASSERT_FALSE(Param.IsEmpty());
+    const int MaterialListe = Param.FieldByName(QStringLiteral("MaterialListe")).AsInteger();
+    const int Andere = (MaterialListe + 1) % 10;
+    // The demonstration catalogue's material M002.
+    TTable Artikel;
+    Artikel.SetDatabaseName(V);
+    Artikel.SetTableName(QStringLiteral("ARTIKEL.DB"));
+    Artikel.Open();
+    const QVariantList Material =
+        Artikel.Lookup(QStringLiteral("Liste;Nummer"), QVariantList{MaterialListe, QStringLiteral("M002")},
+                       QStringLiteral("Zusatz;Bezeichnung"))
+            .toList();
+    ASSERT_EQ(Material.size(), 2);
+    Artikel.Close();
+    Anhaengen(V, QStringLiteral("GZSMATGRU.DB"),
+              {{Counter, 902}, {QStringLiteral("Bezeichnung"), QStringLiteral("Modellierung")},
+               {QStringLiteral("MatGruppe"), 2}, {QStringLiteral("MengeJe"), 0}});
+    TfrmSymbole& E = Editor();
+    E.show();
+    ASSERT_TRUE(E.SeiteZeigen(ksMatVorgaben));
+    QApplication::processEvents();
+    TTable& M = E.S->tblMatGru;
+    int Suchen = 0;
+    Seiten().Material.MaterialSuche = [&](TTable&, int, int) {
+        ++Suchen;
+        return int(mrCancel);
+    };
+    const auto Tippen = [&](const QString& Text) {
+        ASSERT_TRUE(M.Locate(Counter, 902, 0));
+        QApplication::processEvents();
+        QWidget* Zelle = ZelleOeffnen(*Seiten().grdMatGru, QStringLiteral("MatNummer"));
+        ASSERT_NE(Zelle, nullptr);
+        QTest::keyClick(Zelle, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Zelle, Text);
+        QTest::keyClick(Zelle, Qt::Key_Return);
+    };
+    E.S->LetzteLeistungsListe = Andere;
+    Tippen(QStringLiteral("M002"));
+    EXPECT_EQ(Suchen, 0);
+    EXPECT_TRUE(MsgTexts().isEmpty());
+    EXPECT_EQ(M.FieldByName(QStringLiteral("MatNummer")).AsString(), QStringLiteral("M002"));
+    EXPECT_EQ(M.FieldByName(QStringLiteral("MatListe")).AsInteger(), MaterialListe);
+    EXPECT_EQ(M.FieldByName(QStringLiteral("MatBezeichnung")).AsString(),
+              Material.at(0).toString() + QLatin1Char(' ') + Material.at(1).toString());
+    M.Post();
+
+    Tippen(QStringLiteral("X99"));
+    ExpectBeep(TBeepKind::Warning);
+    EXPECT_EQ(Suchen, 1);
+    EXPECT_EQ(M.FieldByName(QStringLiteral("MatNummer")).AsString(), QStringLiteral("M002"));
+    EXPECT_EQ(M.FieldByName(QStringLiteral("MatListe")).AsInteger(), MaterialListe);
+    if (M.State() != dsBrowse)
+        M.Cancel();
+    E.hide();
+}

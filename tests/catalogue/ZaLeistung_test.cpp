@@ -496,3 +496,39 @@ TEST_F(ZaLeistungTest, ATextTypedIntoTheKindBoxSavesOnlyAKindItNames)
     }
     F.hide();
 }
+
+// "Nein" at Esc drops a GOZ reference typed into the reference grid together
+// with the service's own changes, the grid's cell still open or left with Enter.
+TEST_F(ZaLeistungTest, NeinAtEscDropsAGozReferenceTypedWithTheService)
+{
+    const QVariantMap Vorher = ArtikelLesen(DZ, 1, QStringLiteral("13A"), QStringLiteral("ZAARTIKEL.DB"));
+    for (const bool Offen : {true, false}) {
+        SCOPED_TRACE(Offen ? "cell open" : "cell left");
+        TfrmZaLeistung F;
+        ASSERT_TRUE(F.S.ListeWechseln(1));
+        F.ListenTeileSetzen();
+        ASSERT_TRUE(F.S.tblArtikel.FindKey({1, QStringLiteral("13A")}));
+        F.Anzeigen();
+        F.show();
+        QApplication::setActiveWindow(&F);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&F));
+        F.edBezeichnung->setFocus();
+        QTest::keyClicks(F.edBezeichnung, QStringLiteral("x"));
+        F.grdBEMAREF->setFocus();
+        QTest::keyClick(F.grdBEMAREF, Qt::Key_Insert);
+        ASSERT_EQ(F.S.tblBEMAREF.State(), dsInsert);
+        F.grdBEMAREF->setCurrentIndex(F.grdBEMAREF->model()->index(0, 0));
+        QTest::keyClick(F.grdBEMAREF, Qt::Key_F2);
+        QWidget* Zelle = QApplication::focusWidget();
+        ASSERT_NE(Zelle, F.grdBEMAREF);
+        QTest::keyClicks(Zelle, QStringLiteral("2197"));
+        if (!Offen)
+            QTest::keyClick(Zelle, Qt::Key_Return);
+        ExpectQuestion(QStringLiteral("No"), QStringLiteral("abbrechen."));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(F.isVisible());
+        EXPECT_EQ(Referenzen(), QStringList());
+        EXPECT_EQ(ArtikelLesen(DZ, 1, QStringLiteral("13A"), QStringLiteral("ZAARTIKEL.DB")), Vorher);
+        TestResponder().Reset();
+    }
+}
