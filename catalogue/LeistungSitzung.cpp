@@ -1071,6 +1071,22 @@ bool ArtikelSchliessenAbfragen(const TArtikelEditorKern& K)
     return false;
 }
 
+TArtikelSchliessen ArtikelSchliessenEntscheiden(const TArtikelEditorKern& K, const QString& OhneNeuNummer)
+{
+    const bool OhneNummer = K.Artikel.FieldByName(Nummer).AsString().isEmpty();
+    if (!OhneNummer || !K.NeuGetippt || !K.NeuGetippt())
+        return ArtikelSchliessenAbfragen(K) ? TArtikelSchliessen::Schliessen : TArtikelSchliessen::Bleiben;
+    const int Antwort = ArtikelSchliessenFrage(K.Titel);
+    if (Antwort == mrNo) {
+        K.Artikel.Cancel();
+        return TArtikelSchliessen::Schliessen;
+    }
+    if (Antwort != mrYes)
+        return TArtikelSchliessen::Bleiben;
+    MessageDlg(OhneNeuNummer, mtWarning, mbOK);
+    return TArtikelSchliessen::OhneNummer;
+}
+
 bool ArtikelSuchen(const TArtikelEditorKern& K, const TArtikelSuche& Suche)
 {
     if (Suche(K.Artikel, K.Liste) != 1)
@@ -1102,9 +1118,11 @@ int TLeistungSitzung::HilfeKontext(int Seite)
     return Kontexte[Seite];
 }
 
-bool TLeistungSitzung::SchliessenAbfragen()
+TArtikelSchliessen TLeistungSitzung::SchliessenAbfragen()
 {
     if (!Schritte.Abfragen(true))
-        return false;
-    return ArtikelSchliessenAbfragen(Kern());
+        return TArtikelSchliessen::Bleiben;
+    return ArtikelSchliessenEntscheiden(
+        Kern(), QStringLiteral("Die neue Leistung hat noch keine Nummer und kann so nicht gespeichert werden.\r") +
+                    QStringLiteral("Bitte zuerst eine Nummer eingeben."));
 }

@@ -90,6 +90,13 @@ TArtikelFokus ArtikelNummerVerlassen(const TArtikelEditorKern& K, const QString&
 bool ArtikelListeWechseln(const TArtikelEditorKern& K, int NeueListe);
 // False keeps the window open with everything as it was.
 bool ArtikelSchliessenAbfragen(const TArtikelEditorKern& K);
+// How an editor's close question ended.
+enum class TArtikelSchliessen { Schliessen, Bleiben, OhneNummer };
+// The close question of an editor whose new row the user may have typed into
+// before its number: such a row asks too, and its "Ja" cannot store it, so
+// OhneNeuNummer is shown and the window stays (OhneNummer). Bleiben keeps the
+// window open with everything as it was.
+TArtikelSchliessen ArtikelSchliessenEntscheiden(const TArtikelEditorKern& K, const QString& OhneNeuNummer);
 // The editors' close question, after a warning beep: "Bearbeitung der "
 // + Titel + " abbrechen." and whether to save; mrYes, mrNo or mrAbort.
 int ArtikelSchliessenFrage(const QString& Titel);
@@ -261,8 +268,9 @@ public:
     QString NaviText() const;
     // The help context of a notebook page (0 "Leistung" .. 5 "Bonussystem").
     static int HilfeKontext(int Seite);
-    // False keeps the window open with everything as it was.
-    bool SchliessenAbfragen();
+    // A service being edited asks whether to save it; a new one typed into
+    // without a number too (see ArtikelSchliessenEntscheiden).
+    TArtikelSchliessen SchliessenAbfragen();
     // F4: post or cancel, then a new service.
     void NeueLeistung();
 

@@ -270,19 +270,9 @@ TMaterialSitzung::TSchliessen TMaterialSitzung::SchliessenAbfragen()
 {
     if (!Schritte.Abfragen(true))
         return TSchliessen::Bleiben;
-    if (!NeuGetippt() || !tblArtikel.FieldByName(Nummer_).AsString().isEmpty())
-        return ArtikelSchliessenAbfragen(Kern()) ? TSchliessen::Schliessen : TSchliessen::Bleiben;
-    const int Antwort = ArtikelSchliessenFrage(Titel);
-    if (Antwort == mrNo) {
-        tblArtikel.Cancel();
-        return TSchliessen::Schliessen;
-    }
-    if (Antwort != mrYes)
-        return TSchliessen::Bleiben;
-    MessageDlg(QStringLiteral("Das neue Material hat noch keine Nummer und kann so nicht gespeichert werden.\r") +
-                   QStringLiteral("Bitte zuerst eine Nummer eingeben."),
-               mtWarning, mbOK);
-    return TSchliessen::OhneNummer;
+    return ArtikelSchliessenEntscheiden(
+        Kern(), QStringLiteral("Das neue Material hat noch keine Nummer und kann so nicht gespeichert werden.\r") +
+                    QStringLiteral("Bitte zuerst eine Nummer eingeben."));
 }
 
 QString TMaterialSitzung::NaviText() const

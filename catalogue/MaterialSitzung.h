@@ -60,7 +60,7 @@ public:
     bool Suchen(const TArtikelSuche& Suche) { return ArtikelSuchen(Kern(), Suche); }
     bool ListeWechseln(int Liste);
     // How the close question ended.
-    enum class TSchliessen { Schliessen, Bleiben, OhneNummer };
+    using TSchliessen = TArtikelSchliessen;
     // A material being edited asks whether to save it. A new one the user
     // typed into without a number asks too; its "Ja" cannot store it, says
     // that the number is missing and keeps the window open (OhneNummer).

@@ -532,7 +532,12 @@ void TfrmLeistung::FormCloseQuery(bool& CanClose)
     for (T_DBEdit* E : edPreis)
         E->UpdateRecord();
     edBezeichnung->UpdateRecord();
-    CanClose = S.SchliessenAbfragen();
+    const TArtikelSchliessen Antwort = S.SchliessenAbfragen();
+    if (Antwort == TArtikelSchliessen::OhneNummer) {
+        Notebook->setCurrentIndex(0);
+        edNummer->setFocus();
+    }
+    CanClose = Antwort == TArtikelSchliessen::Schliessen;
 }
 
 void TfrmLeistung::FormClose(TCloseAction& /*Action*/)

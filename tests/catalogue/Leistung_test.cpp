@@ -300,11 +300,11 @@ TEST_F(LeistungTest, AbortOnClosingKeepsTheServiceAndItsEntries)
     F.S.tblArtikel.Edit();
     F.S.tblArtikel.FieldByName(QStringLiteral("Bezeichnung")).SetAsString(QStringLiteral("Geändert"));
     ExpectQuestion(QStringLiteral("Abort"), QStringLiteral("Bearbeitung der Leistungs-Datei abbrechen.\rSollen die Daten noch gespeichert werden ?"));
-    EXPECT_FALSE(F.S.SchliessenAbfragen());
+    EXPECT_EQ(F.S.SchliessenAbfragen(), TArtikelSchliessen::Bleiben);
     EXPECT_EQ(F.S.tblArtikel.State(), dsEdit);
     EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Bezeichnung")).AsString(), QStringLiteral("Geändert"));
     ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Bearbeitung der Leistungs-Datei abbrechen."));
-    EXPECT_TRUE(F.S.SchliessenAbfragen());
+    EXPECT_EQ(F.S.SchliessenAbfragen(), TArtikelSchliessen::Schliessen);
     EXPECT_EQ(Artikel(7, QStringLiteral("Bezeichnung")), QStringList{"Geändert"});
 }
 
@@ -1116,6 +1116,32 @@ TEST_F(LeistungTest, ANameAndPriceTypedBeforeTheNumberAreStoredWithIt)
               QStringList{"0099|Modellguss|12|0"});
     EXPECT_EQ(Artikel(7, QStringLiteral("Nummer;Bezeichnung")), QStringList({"0010|Modell", "0099|Modellguss"}));
     F.hide();
+}
+
+// A new service typed into before its number is not dropped by the close
+// box: "Ja" names the missing number and the window stays with the typing,
+// "Nein" drops it and closes.
+TEST_F(LeistungTest, TheCloseBoxKeepsANewServiceTypedWithoutItsNumber)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
+    TfrmLeistung F;
+    F.Vorbereiten();
+    Zeigen(F);
+    ASSERT_EQ(F.S.tblArtikel.State(), dsInsert);
+    Klicken(F.edBezeichnung);
+    QTest::keyClicks(F.edBezeichnung, QStringLiteral("Modellguss"));
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Bearbeitung der Leistungs-Datei abbrechen."));
+    ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Die neue Leistung hat noch keine Nummer"));
+    F.close();
+    EXPECT_TRUE(F.isVisible());
+    EXPECT_EQ(F.S.tblArtikel.State(), dsInsert);
+    EXPECT_EQ(F.edBezeichnung->text(), QStringLiteral("Modellguss"));
+    EXPECT_EQ(QApplication::focusWidget(), F.edNummer);
+
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("Bearbeitung der Leistungs-Datei abbrechen."));
+    F.close();
+    EXPECT_FALSE(F.isVisible());
+    EXPECT_EQ(Artikel(7, QStringLiteral("Nummer;Bezeichnung")), QStringList{"0010|Modell"});
 }
 
 // Ctrl+PgDn on a service that only its new material-proof link put into edit
