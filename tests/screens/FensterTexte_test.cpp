@@ -1195,13 +1195,15 @@ void FensterTexteTest::Befehlen(QWidget& Fenster, const QString& Name)
         }
         return QString();
     };
+    // Each command says whether it could be given.
     struct TBefehl {
         QString Name;
-        std::function<void()> Geben;
+        std::function<bool()> Geben;
     };
     QList<TBefehl> Befehle{{QStringLiteral("F4"), [&] {
                                 QWidget* Fokus = QApplication::focusWidget();
                                 QTest::keyClick(Fokus && Fokus->window() == &Fenster ? Fokus : &Fenster, Qt::Key_F4);
+                                return true;
                             }}};
     for (T_DBNavigator* Navigator : Fenster.findChildren<T_DBNavigator*>())
         if (Navigator->window() == &Fenster)
@@ -1210,8 +1212,10 @@ void FensterTexteTest::Befehlen(QWidget& Fenster, const QString& Name)
                                                                       : Navigator->objectName()) +
                                    QStringLiteral(" › nächster"),
                                [N = QPointer<T_DBNavigator>(Navigator)] {
-                                   if (N && N->Buttons(nbNext)->isVisible() && N->Buttons(nbNext)->isEnabled())
-                                       QTest::mouseClick(N->Buttons(nbNext), Qt::LeftButton);
+                                   if (!N || !N->Buttons(nbNext)->isVisible() || !N->Buttons(nbNext)->isEnabled())
+                                       return false;
+                                   QTest::mouseClick(N->Buttons(nbNext), Qt::LeftButton);
+                                   return true;
                                }};
     bool Gegeben = false;
     for (const TBefehl& Befehl : Befehle) {
@@ -1236,8 +1240,9 @@ void FensterTexteTest::Befehlen(QWidget& Fenster, const QString& Name)
             };
         }
         TestResponder().Reset();
+        bool Lief = true;
         try {
-            Befehl.Geben();
+            Lief = Befehl.Geben();
         } catch (const std::exception& E) {
             BefehlBefunde << Stelle + QStringLiteral("Fehler: ") + QString::fromUtf8(E.what());
         }
@@ -1246,6 +1251,10 @@ void FensterTexteTest::Befehlen(QWidget& Fenster, const QString& Name)
             D->AfterPost = Bisher;
         const QStringList Gefragt = MsgTexts();
         TestResponder().Reset();
+        if (!Lief) {
+            Aufgeben();
+            continue;
+        }
         Gegeben = true;
         BefehlGegeben << Name + QStringLiteral(" › ") + Befehl.Name;
         bool Behalten = Gepostet || !Gefragt.isEmpty();
