@@ -144,8 +144,7 @@ TDBGrid::TDBGrid(QWidget* Parent)
                           }
                           if (state() == EditingState)
                               closeEditor(E, QAbstractItemDelegate::NoHint);
-                      },
-                      false});
+                      }});
     GridModel->Sender = this;
     setHorizontalHeader(new TTitleRow(*this));
     GridModel->TitleFont = horizontalHeader()->font();
