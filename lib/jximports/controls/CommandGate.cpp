@@ -39,6 +39,13 @@ QWidget* ControlWithStep(QWidget* Focus)
     return nullptr;
 }
 
+const char* const WayOut = "quorbelWayOut";
+
+bool IsWayOut(const QObject& Target)
+{
+    return Target.property(WayOut).toBool();
+}
+
 bool Among(const QWidget* W, const QWidget* Top)
 {
     return W == Top || Top->isAncestorOf(W);
@@ -49,7 +56,8 @@ bool Among(const QWidget* W, const QWidget* Top)
 // moves the focus to a widget whose leaving the control already handles.
 bool CommandPress(QWidget& Target, QWidget& Control, const THandIn& Step)
 {
-    if (Target.window() != Control.window() || Among(&Target, &Control) || Target.isAncestorOf(&Control))
+    if (Target.window() != Control.window() || Among(&Target, &Control) || Target.isAncestorOf(&Control) ||
+        IsWayOut(Target))
         return false;
     for (QWidget* W = &Target; W; W = W->parentWidget()) {
         if (qobject_cast<QScrollBar*>(W) || qobject_cast<QSplitterHandle*>(W) || qobject_cast<QSizeGrip*>(W))
@@ -134,7 +142,7 @@ protected:
             // An action's or a shortcut's key, a button's mnemonic; a
             // label's mnemonic only moves the focus.
             Command = qobject_cast<QAction*>(Watched) || qobject_cast<QShortcut*>(Watched) ||
-                      qobject_cast<QAbstractButton*>(Watched);
+                      (qobject_cast<QAbstractButton*>(Watched) && !IsWayOut(*Watched));
             break;
         default:
             Command = Watched->isWidgetType() && CommandPress(*static_cast<QWidget*>(Watched), *Control, Step);
@@ -178,6 +186,11 @@ void SetHandIn(QWidget& Control, THandIn HandIn)
         QObject::connect(&Control, &QObject::destroyed, [Key = static_cast<const QObject*>(&Control)] {
             Steps().remove(Key);
         });
+}
+
+void SetWayOut(QWidget& Button)
+{
+    Button.setProperty(WayOut, true);
 }
 
 bool HandInFocusedText()

@@ -33,6 +33,11 @@ struct THandIn {
 // Names the step of Control (replacing one named before).
 void SetHandIn(QWidget& Control, THandIn HandIn);
 
+// Marks Button as a way out of its window without the window's result
+// ("Abbrechen"): the window's close guard takes in what is typed and asks
+// about it, so the gate does not store it on the way.
+void SetWayOut(QWidget& Button);
+
 // Runs the step of the focused control (or of the control holding it); true
 // when nothing was pending or the text was taken, false when it was refused
 // and the user told why.
