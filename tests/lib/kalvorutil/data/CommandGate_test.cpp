@@ -3,6 +3,7 @@
 // navigator button act on the text the user sees, an open grid cell
 // included; a text the field refuses stops the command, keeps the focus
 // and the text, and is reported once.
+#include "lib/jximports/controls/CommandGate.h"
 #include "lib/jximports/controls/TForm.h"
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -36,7 +37,12 @@ public:
         Weiter = new TSpeedButton(this);
         Weiter->setFixedSize(60, 22);
         Speichern = new QPushButton(QStringLiteral("&Speichern"), this);
-        for (QWidget* W : std::initializer_list<QWidget*>{Name, Datum, Grid, Navigator, Weiter, Speichern})
+        // Leaves without storing; a click leaves the focus where it is.
+        Abbrechen = new QPushButton(QStringLiteral("&Abbrechen"), this);
+        Abbrechen->setFocusPolicy(Qt::TabFocus);
+        SetWayOut(*Abbrechen);
+        QObject::connect(Abbrechen, &QPushButton::clicked, this, [this] { done(mrCancel); });
+        for (QWidget* W : std::initializer_list<QWidget*>{Name, Datum, Grid, Navigator, Weiter, Speichern, Abbrechen})
             Layout->addWidget(W);
         Name->SetDataSource(&Source);
         Name->SetDataField(QStringLiteral("Name"));
@@ -57,6 +63,7 @@ public:
     T_DBNavigator* Navigator;
     TSpeedButton* Weiter;
     QPushButton* Speichern;
+    QPushButton* Abbrechen;
     int Ran = 0;
 
 protected:
@@ -135,6 +142,44 @@ protected:
 
     std::unique_ptr<TGateForm> Form;
 };
+
+// A way out of the window is no command to store for: even where leaving the
+// edit stores the row, "Abbrechen" by click or mnemonic leaves the text to
+// the window's save question, and "Nein" drops it.
+TEST_F(CommandGate, AWayOutLeavesTheTypedTextToTheSaveQuestion)
+{
+    const struct {
+        const char* Weg;
+        std::function<void(TGateForm&)> Give;
+    } Wege[] = {
+        {"click", [](TGateForm& F) { QTest::mouseClick(F.Abbrechen, Qt::LeftButton); }},
+        {"mnemonic",
+         [](TGateForm&) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+             QTest::qWait(250);
+         }},
+    };
+    int Nr = 0;
+    for (const auto& Weg : Wege) {
+        SCOPED_TRACE(Weg.Weg);
+        TestResponder().Reset();
+        Table->Locate(QStringLiteral("Nr"), ++Nr, 0);
+        const QString Vorher = Stored(Nr, "Name");
+        TGateForm& F = Open();
+        F.Name->OnExit = [this](QObject*) {
+            if (Table->State() == dsEdit)
+                Table->Post();
+        };
+        F.Name->setFocus();
+        F.Name->selectAll();
+        QTest::keyClicks(F.Name, QStringLiteral("Verworfen"));
+        ExpectQuestion(QStringLiteral("No"), QStringLiteral("gespeichert werden"));
+        Weg.Give(F);
+        EXPECT_FALSE(F.isVisible());
+        EXPECT_EQ(Stored(Nr, "Name"), Vorher);
+        Form.reset();
+    }
+}
 
 // Each command found the row as it was before the typing: the cell's text
 // (still in its editor) or the edit's text (never left) was not in it.
