@@ -1,5 +1,7 @@
 #include "patients/TAdressenFrm.h"
 
+#include "lib/jximports/controls/CommandGate.h"
+
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -66,6 +68,7 @@ TAdressenFrm::TAdressenFrm(QWidget* Owner) : TForm(Owner)
     // Reaching for "&Abbrechen" leaves a name being typed in its cell, so the
     // save question covers it rather than the name's own store on leaving.
     btnAbbrechen->setFocusPolicy(Qt::TabFocus);
+    SetWayOut(*btnAbbrechen);
     btnOK = Knopf("&OK", this);
     btnNeu = Knopf("&Neu", this);
     btnLoeschen = Knopf("&Löschen", this);

@@ -51,10 +51,12 @@
 #include "repair/TdlgPdxRepairFinishBackup.h"
 #include "core/ExecutableName.h"
 #include "core/TfrmMain.h"
+#include "lib/jximports/controls/CommandGate.h"
 #include "lib/jximports/controls/DataAware.h"
 #include "lib/jximports/controls/JXCheckBox.h"
 #include "lib/jximports/controls/TForm.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
+#include "lib/kalvorutil/data/_DBNavigator.h"
 #include "lib/kalvorutil/data/_DBRadio.h"
 #include "platform/engine/TTable.h"
 #include "plan/PlanBilder.h"
@@ -453,6 +455,11 @@ protected:
     // place of the checks of texts and buttons.
     std::function<void(QWidget&, const QString&)> Besucher;
     int Runde = 0;
+    // The commands over every window (see Befehlen below).
+    void BefehlePruefen();
+    void Befehlen(QWidget& Fenster, const QString& Name);
+    QStringList BefehlBefunde;
+    QStringList BefehlGegeben;
     QStringList WaechterBefunde;
     std::map<QString, QString> Uebergangen;
     QSet<QString> Bewacht;
@@ -1123,6 +1130,170 @@ void FensterTexteTest::WaechterPruefen()
                                            << WaechterBefunde.join(QLatin1Char('\n')).toStdString();
 }
 
+
+// ---- Every command takes in what is typed first
+//
+// In each window on the form base with data-aware controls, text is typed
+// into the first control that takes it and left there (a grid's cell editor
+// stays open); then a command is given: F4, and the "next" button of each of
+// the window's navigators. After each the typed text must be stored, asked
+// about, or kept with the record or the control with a message: a command
+// that ran without it, or a record that went back to what it was without a
+// word, is a finding. What the command does besides is the window's own.
+
+// Windows on the form base with data-aware controls whose commands the pass
+// does not give, and why.
+const std::map<QString, QString>& BefehlAusnahmen()
+{
+    static const std::map<QString, QString> Liste{
+        {QStringLiteral("TdlgMaterial"),
+         QStringLiteral("stellt eine offene Menge ohne Frage in die Arbeitskopie des Plans (GZSMaterial.db); "
+                        "was daraus wird, fragt der Plan beim Schließen")},
+    };
+    return Liste;
+}
+
+void FensterTexteTest::Befehlen(QWidget& Fenster, const QString& Name)
+{
+    using namespace Waechter;
+    const auto Uebergehen = [&](const QString& Grund) { Uebergangen.emplace(Name, Grund); };
+    if (!dynamic_cast<TForm*>(&Fenster))
+        return Uebergehen(QStringLiteral("leitet von QDialog ab, nicht von der Formbasis"));
+    if (const auto Ausnahme = BefehlAusnahmen().find(Name); Ausnahme != BefehlAusnahmen().end())
+        return Uebergehen(Ausnahme->second);
+    const QList<TDataAwareTag*> Liste = Marken(Fenster);
+    if (Liste.isEmpty())
+        return Uebergehen(QStringLiteral("ohne datengebundenes Steuerelement"));
+    Aktivieren(Fenster);
+    QList<QPointer<QWidget>> Steuer;
+    QList<TDataSet*> Saetze;
+    for (TDataAwareTag* Marke : Liste) {
+        Steuer << static_cast<QWidget*>(Marke->parent());
+        if (TDataSet* D = Marke->EditedDataSet(); D && D->Active() && !Saetze.contains(D))
+            Saetze << D;
+    }
+    const auto Aufgeben = [&] {
+        for (TDataSet* D : Saetze)
+            if (Bearbeitet(*D))
+                D->Cancel();
+    };
+    // Types into the first control that takes it; false when none does.
+    const auto Eintippen = [&]() -> QString {
+        for (const QPointer<QWidget>& W : Steuer) {
+            const QVariant NurLesen = W ? W->property("ReadOnly") : QVariant();
+            if (!W || (NurLesen.isValid() && NurLesen.toBool()) || !Zeigen(*W, Fenster))
+                continue;
+            TestResponder().Reset();
+            try {
+                Aendern(*W);
+            } catch (const std::exception&) {
+            }
+            if (!Fenster.isVisible())
+                return QString();
+            if (TypedTextPending())
+                return W->objectName().isEmpty() ? QString::fromLatin1(W->metaObject()->className()) : W->objectName();
+        }
+        return QString();
+    };
+    // Each command says whether it could be given.
+    struct TBefehl {
+        QString Name;
+        std::function<bool()> Geben;
+    };
+    QList<TBefehl> Befehle{{QStringLiteral("F4"), [&] {
+                                QWidget* Fokus = QApplication::focusWidget();
+                                QTest::keyClick(Fokus && Fokus->window() == &Fenster ? Fokus : &Fenster, Qt::Key_F4);
+                                return true;
+                            }}};
+    for (T_DBNavigator* Navigator : Fenster.findChildren<T_DBNavigator*>())
+        if (Navigator->window() == &Fenster)
+            Befehle << TBefehl{QStringLiteral("Navigator ") +
+                                   (Navigator->objectName().isEmpty() ? QStringLiteral("ohne Namen")
+                                                                      : Navigator->objectName()) +
+                                   QStringLiteral(" › nächster"),
+                               [N = QPointer<T_DBNavigator>(Navigator)] {
+                                   if (!N || !N->Buttons(nbNext)->isVisible() || !N->Buttons(nbNext)->isEnabled())
+                                       return false;
+                                   QTest::mouseClick(N->Buttons(nbNext), Qt::LeftButton);
+                                   return true;
+                               }};
+    bool Gegeben = false;
+    for (const TBefehl& Befehl : Befehle) {
+        if (!Fenster.isVisible())
+            break;
+        const QString Getippt = Eintippen();
+        if (Getippt.isEmpty())
+            break;
+        const QString Stelle = Name + QStringLiteral(" › ") + Getippt + QStringLiteral(" › ") + Befehl.Name +
+                               QStringLiteral(" › ");
+        std::map<TDataSet*, QStringList> Vorher;
+        for (TDataSet* D : Saetze)
+            Vorher[D] = Gespeichert(*D);
+        bool Gepostet = false;
+        std::map<TDataSet*, std::function<void(TDataSet&)>> NachPostenVorher;
+        for (TDataSet* D : Saetze) {
+            NachPostenVorher[D] = D->AfterPost;
+            D->AfterPost = [&Gepostet, Bisher = D->AfterPost](TDataSet& Satz) {
+                Gepostet = true;
+                if (Bisher)
+                    Bisher(Satz);
+            };
+        }
+        TestResponder().Reset();
+        bool Lief = true;
+        try {
+            Lief = Befehl.Geben();
+        } catch (const std::exception& E) {
+            BefehlBefunde << Stelle + QStringLiteral("Fehler: ") + QString::fromUtf8(E.what());
+        }
+        QCoreApplication::processEvents();
+        for (const auto& [D, Bisher] : NachPostenVorher)
+            D->AfterPost = Bisher;
+        const QStringList Gefragt = MsgTexts();
+        TestResponder().Reset();
+        if (!Lief) {
+            Aufgeben();
+            continue;
+        }
+        Gegeben = true;
+        BefehlGegeben << Name + QStringLiteral(" › ") + Befehl.Name;
+        bool Behalten = Gepostet || !Gefragt.isEmpty();
+        for (TDataSet* D : Saetze) {
+            Behalten = Behalten || (Bearbeitet(*D) && D->Modified());
+            if (auto* T = dynamic_cast<TTable*>(D); T && !dynamic_cast<TTempTable*>(D))
+                Behalten = Behalten || Gespeichert(*D) != Vorher[D];
+        }
+        if (Fenster.isVisible() && TypedTextPending() && Gefragt.isEmpty())
+            BefehlBefunde << Stelle + QStringLiteral("läuft ohne das Getippte");
+        else if (!Behalten)
+            BefehlBefunde << Stelle + QStringLiteral("verwirft das Getippte ohne ein Wort");
+        Aufgeben();
+    }
+    Aufgeben();
+    if (!Gegeben)
+        return Uebergehen(QStringLiteral("nichts tippbar (nur lesend oder ohne Zeile)"));
+    Bewacht << Name;
+}
+
+void FensterTexteTest::BefehlePruefen()
+{
+    TfrmGzs& F = PlanZeigen();
+    QStringList OhneFenster;
+    Besucher = [this](QWidget& Fenster, const QString& Name) { Befehlen(Fenster, Name); };
+    AlleOeffnen(F, OhneFenster);
+    Besucher = nullptr;
+    TestResponder().Reset();
+    std::cout << Bewacht.size() << " Fenster mit Befehlen geprüft: "
+              << QStringList(Bewacht.values()).join(QStringLiteral(", ")).toStdString() << "\n"
+              << "Befehle: " << BefehlGegeben.join(QStringLiteral("; ")).toStdString() << "\n";
+    for (const auto& [Name, Grund] : Uebergangen)
+        if (!Bewacht.contains(Name))
+            std::cout << "  übergangen: " << Name.toStdString() << " › " << Grund.toStdString() << "\n";
+    EXPECT_GT(Bewacht.size(), 5);
+    EXPECT_TRUE(BefehlBefunde.isEmpty()) << BefehlBefunde.size() << " Befehle ohne das Getippte:\n"
+                                         << BefehlBefunde.join(QLatin1Char('\n')).toStdString();
+}
+
 class PraxisFenster : public FensterTexteTest {
     const char* Programm() const override { return "quorbel"; }
 };
@@ -1148,6 +1319,16 @@ TEST_F(PraxisFenster, EveryWayOutOfAWindowAsksBeforeTypedWorkGoes)
 TEST_F(LaborFenster, EveryWayOutOfAWindowAsksBeforeTypedWorkGoes)
 {
     WaechterPruefen();
+}
+
+TEST_F(PraxisFenster, EveryCommandTakesInWhatIsTypedFirst)
+{
+    BefehlePruefen();
+}
+
+TEST_F(LaborFenster, EveryCommandTakesInWhatIsTypedFirst)
+{
+    BefehlePruefen();
 }
 
 // Runs after both editions: an open entry that neither shows is mended and

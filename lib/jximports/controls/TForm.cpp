@@ -1,5 +1,6 @@
 #include "lib/jximports/controls/TForm.h"
 
+#include "lib/jximports/controls/CommandGate.h"
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/controls/DataAware.h"
 #include "lib/jximports/controls/TypedWork.h"
@@ -41,6 +42,8 @@ private:
 
 TForm::TForm(QWidget* Owner, Qt::WindowFlags Flags) : QDialog(Owner, Flags)
 {
+    // Every command of a form takes in what is typed first.
+    InstallCommandGate();
 }
 
 int TForm::ShowModal()
@@ -277,9 +280,11 @@ void TForm::SetKeyPreview(bool Value)
     Preview = Value;
     if (!PreviewFilter)
         PreviewFilter = new TKeyPreview(*this);
-    if (Preview)
+    if (Preview) {
         qApp->installEventFilter(PreviewFilter);
-    else
+        // The gate sees a key before the form's handler does.
+        InstallCommandGate();
+    } else
         qApp->removeEventFilter(PreviewFilter);
 }
 

@@ -1,9 +1,11 @@
 #include "lib/kalvorutil/data/Dateedit.h"
+#include "lib/jximports/controls/CommandGate.h"
 
 #include "lib/jximports/controls/DBEditSupport.h"
 #include "lib/jximports/controls/EditMenu.h"
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "platform/os/Exception.h"
 #include "lib/kalvorutil/data/Calpop.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "platform/os/Format.h"
@@ -123,6 +125,19 @@ TDateEdit::TDateEdit(QWidget* Parent) : QLineEdit(Parent), DateButton(new TSpeed
         if (!SettingDate && OnChange)
             OnChange(this);
     });
+    // Before a command: a date that cannot be one stops it with the same
+    // message as leaving the edit.
+    SetHandIn(*this, {[this] { return isModified(); },
+                      [this] {
+                          TDateTime Value = 0;
+                          if (StartsNonBlank(text()) && !TryReadShortDate(text(), Value)) {
+                              MessageBox(QStringLiteral("ungültiges Datum : ") + text(), QString(), mbOK, mtWarning);
+                              selectAll();
+                              Abort();
+                          }
+                          DoExit();
+                          setModified(false);
+                      }});
 }
 
 TDateEdit::~TDateEdit()

@@ -1,5 +1,6 @@
 #include "lib/kalvorutil/data/Dbdateed.h"
 
+#include "lib/jximports/controls/CommandGate.h"
 #include "lib/jximports/controls/DataAware.h"
 
 #include <QKeyEvent>
@@ -14,6 +15,11 @@ TDBDateEdit::TDBDateEdit(QWidget* Parent) : TDateEdit(Parent)
         if (!Showing)
             Link.Modified();
     });
+    SetHandIn(*this, {[this] { return isModified(); },
+                      [this] {
+                          DoExit();
+                          setModified(false);
+                      }});
 }
 
 TDBDateEdit::~TDBDateEdit()

@@ -1,13 +1,18 @@
 #include "lib/kalvorutil/data/TDBGrid.h"
+#include "lib/kalvorutil/data/CellRefusal.h"
 
+#include "lib/jximports/controls/CommandGate.h"
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/controls/DataAware.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
+#include "platform/os/Exception.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMetaProperty>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -102,6 +107,44 @@ TDBGrid::TDBGrid(QWidget* Parent)
     : QTableView(Parent), GridModel(new TDBGridModel(this)), Footer(new TFooter(*this))
 {
     TagDataAware(this, [this] { return DataSource(); }, [this] { CommitEditor(); })->Watch(viewport());
+    // Before a command the open cell editor's text goes into the row; a text
+    // the field refuses keeps the editor open with it, the user told once.
+    const auto Editor = [this]() -> QWidget* {
+        if (state() != EditingState)
+            return nullptr;
+        QWidget* E = QApplication::focusWidget();
+        while (E && E->parentWidget() != viewport())
+            E = E->parentWidget();
+        return E;
+    };
+    SetHandIn(*this, {[this, Editor] {
+                          const QWidget* E = Editor();
+                          if (!E)
+                              return false;
+                          const QMetaProperty Shown = E->metaObject()->userProperty();
+                          return !Shown.isValid() ||
+                                 Shown.read(E).toString() != currentIndex().data(Qt::EditRole).toString();
+                      },
+                      [this, Editor] {
+                          QWidget* E = Editor();
+                          if (!E)
+                              return;
+                          const QMetaProperty Shown = E->metaObject()->userProperty();
+                          const QVariant Typed = Shown.isValid() ? Shown.read(E) : QVariant();
+                          NoteCellRefused(false);
+                          commitData(E);
+                          if (CellRefused()) {
+                              NoteCellRefused(false);
+                              // Putting the row into edit shows the field's value in the editor again.
+                              if (Shown.isValid())
+                                  Shown.write(E, Typed);
+                              if (auto* Line = qobject_cast<QLineEdit*>(E))
+                                  Line->selectAll();
+                              Abort();
+                          }
+                          if (state() == EditingState)
+                              closeEditor(E, QAbstractItemDelegate::NoHint);
+                      }});
     GridModel->Sender = this;
     setHorizontalHeader(new TTitleRow(*this));
     GridModel->TitleFont = horizontalHeader()->font();

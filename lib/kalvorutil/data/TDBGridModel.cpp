@@ -1,5 +1,6 @@
 #include "lib/kalvorutil/data/TDBGridModel.h"
 
+#include "lib/kalvorutil/data/CellRefusal.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 
 TGridColumn ParseGridColumn(const QString& Entry)
@@ -390,6 +391,7 @@ Qt::ItemFlags TDBGridModel::flags(const QModelIndex& Index) const
 bool TDBGridModel::setData(const QModelIndex& Index, const QVariant& Value, int Role)
 {
     TField* F = ColumnField(Index.column());
+    NoteCellRefused(false);
     if (!F || !(flags(Index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
         return false;
     try {
@@ -407,6 +409,7 @@ bool TDBGridModel::setData(const QModelIndex& Index, const QVariant& Value, int 
         if (AfterUpdateField)
             AfterUpdateField(Sender, F);
     } catch (const std::exception& E) {
+        NoteCellRefused(true);
         ReportControlError(E);
         return false;
     }
@@ -431,4 +434,18 @@ QString TDBGridModel::FooterText(int Column) const
 void TDBGridModel::SetFooter(const QString& FieldName, const QString& Text)
 {
     Footers[FieldName.toUpper()] = Text;
+}
+
+namespace {
+bool LastCellRefused = false;
+}  // namespace
+
+void NoteCellRefused(bool Refused)
+{
+    LastCellRefused = Refused;
+}
+
+bool CellRefused()
+{
+    return LastCellRefused;
 }

@@ -1,5 +1,6 @@
 #include "lib/kalvorutil/data/_DBCtrls.h"
 
+#include "lib/jximports/controls/CommandGate.h"
 #include "lib/jximports/controls/DataAware.h"
 #include "lib/jximports/controls/EditMenu.h"
 #include "lib/jximports/controls/TSpeedButton.h"
@@ -98,9 +99,20 @@ void TEditButtonParts::Place(bool Ctl3D)
 
 // ---------------------------------------------------------------- T_DBEdit
 
+namespace {
+// Set while what the edit shows was handed in by the command gate.
+const char* const HandedIn = "quorbelHandedIn";
+}  // namespace
+
 T_DBEdit::T_DBEdit(QWidget* Parent) : QLineEdit(Parent)
 {
     TagDataAware(this, [this] { return DataSource(); });
+    SetHandIn(*this, {[this] { return isModified(); },
+                      [this] {
+                          DoExit();
+                          setModified(false);
+                          setProperty(HandedIn, true);
+                      }});
     setReadOnly(true);
     Link.OnDataChange = [this](TFieldDataLink&) { DataChange(); };
     Link.OnUpdateData = [this](TFieldDataLink&) { UpdateData(); };
@@ -267,6 +279,7 @@ void T_DBEdit::focusInEvent(QFocusEvent* Event)
 {
     QLineEdit::focusInEvent(Event);
     Entry.Enter();
+    setProperty(HandedIn, false);
     if (Field() && Field()->Alignment != taLeftJustify)
         Link.Reset();
     ShowAlignment();
@@ -296,6 +309,15 @@ void T_DBEdit::focusOutEvent(QFocusEvent* Event)
     // The context menu takes the focus only while it is open: the edit is not left.
     if (Event->reason() == Qt::PopupFocusReason || !Entry.Leave(*Event))
         return;
+    // The command gate ran the leaving step for what is shown: leaving
+    // without typing again does not run it a second time.
+    if (property(HandedIn).toBool() && !isModified()) {
+        setProperty(HandedIn, false);
+        if (Field() && Field()->Alignment != taLeftJustify && !hasFocus())
+            Link.Reset();
+        ShowAlignment();
+        return;
+    }
     AtControlEdge([this] { DoExit(); });
     KeepFocusAgainstPress(*this, *Event);
 }
@@ -372,6 +394,11 @@ void T_EditButton::keyPressEvent(QKeyEvent* Event)
 T_DBComboBox::T_DBComboBox(QWidget* Parent) : QComboBox(Parent)
 {
     TagDataAware(this, [this] { return DataSource(); });
+    SetHandIn(*this, {[this] { return isEditable() && lineEdit()->isModified(); },
+                      [this] {
+                          DoExit();
+                          lineEdit()->setModified(false);
+                      }});
     setEditable(true);
     // The list is the field's fixed set of choices: a typed text never becomes
     // an item (on an index-bound field it would write an index the list did
@@ -568,6 +595,11 @@ void T_DBComboBox::paintEvent(QPaintEvent*)
 T_DBMemo::T_DBMemo(QWidget* Parent) : QPlainTextEdit(Parent)
 {
     TagDataAware(this, [this] { return DataSource(); });
+    SetHandIn(*this, {[this] { return document()->isModified(); },
+                      [this] {
+                          DoExit();
+                          document()->setModified(false);
+                      }});
     setReadOnly(true);
     Link.OnDataChange = [this](TFieldDataLink&) { DataChange(); };
     Link.OnUpdateData = [this](TFieldDataLink&) { UpdateData(); };

@@ -1,0 +1,285 @@
+// Every command of a form takes in what is typed first: a key the form
+// handles, a button without the focus, the dialog's Enter, a mnemonic and a
+// navigator button act on the text the user sees, an open grid cell
+// included; a text the field refuses stops the command, keeps the focus
+// and the text, and is reported once.
+#include "lib/jximports/controls/CommandGate.h"
+#include "lib/jximports/controls/TForm.h"
+#include "lib/jximports/controls/TSpeedButton.h"
+#include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/TDBGrid.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
+#include "lib/kalvorutil/data/_DBNavigator.h"
+#include "tests/lib/kalvorutil/data/DataControlsFixture.h"
+#include "tests/support/MsgScript.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+// A name and a date edit, a grid and a navigator on one table; its commands
+// store the row: F4, "Weiter" (a button that never takes the focus) and
+// "&Speichern" (the default button).
+class TGateForm : public TForm {
+public:
+    explicit TGateForm(TDataSource& Source)
+    {
+        auto* Layout = new QVBoxLayout(this);
+        Name = new T_DBEdit(this);
+        Datum = new T_DBEdit(this);
+        Grid = new TDBGrid(this);
+        Navigator = new T_DBNavigator(this);
+        Weiter = new TSpeedButton(this);
+        Weiter->setFixedSize(60, 22);
+        Speichern = new QPushButton(QStringLiteral("&Speichern"), this);
+        // Leaves without storing; a click leaves the focus where it is.
+        Abbrechen = new QPushButton(QStringLiteral("&Abbrechen"), this);
+        Abbrechen->setFocusPolicy(Qt::TabFocus);
+        SetWayOut(*Abbrechen);
+        QObject::connect(Abbrechen, &QPushButton::clicked, this, [this] { done(mrCancel); });
+        for (QWidget* W : std::initializer_list<QWidget*>{Name, Datum, Grid, Navigator, Weiter, Speichern, Abbrechen})
+            Layout->addWidget(W);
+        Name->SetDataSource(&Source);
+        Name->SetDataField(QStringLiteral("Name"));
+        Datum->SetDataSource(&Source);
+        Datum->SetDataField(QStringLiteral("Datum"));
+        Grid->SetSelected({QStringLiteral("Nr\t4\tNr"), QStringLiteral("Name\t12\tName")});
+        Grid->SetDataSource(&Source);
+        Navigator->SetDataSource(&Source);
+        Speichern->setDefault(true);
+        Weiter->OnClick = [this, &Source](QObject*) { Store(*Source.DataSet()); };
+        QObject::connect(Speichern, &QPushButton::clicked, this, [this, &Source] { Store(*Source.DataSet()); });
+        SetKeyPreview(true);
+        resize(400, 500);
+    }
+    T_DBEdit* Name;
+    T_DBEdit* Datum;
+    TDBGrid* Grid;
+    T_DBNavigator* Navigator;
+    TSpeedButton* Weiter;
+    QPushButton* Speichern;
+    QPushButton* Abbrechen;
+    int Ran = 0;
+
+protected:
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override
+    {
+        if (Key == Qt::Key_F4 && Shift == Qt::NoModifier) {
+            Key = 0;
+            Store(*Name->DataSource()->DataSet());
+        }
+    }
+
+private:
+    // A command that finds an unchanged row has nothing to store.
+    void Store(TDataSet& D)
+    {
+        ++Ran;
+        if (D.State() == dsEdit || D.State() == dsInsert)
+            D.Post();
+    }
+};
+
+struct TCommand {
+    const char* Name;
+    std::function<void(TGateForm&)> Give;
+    // Enter in a cell ends the cell: the grid's own key, no command.
+    bool InACell = true;
+};
+const TCommand Commands[] = {
+    {"F4", [](TGateForm&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4); }},
+    {"a click on a button without focus", [](TGateForm& F) { QTest::mouseClick(F.Weiter, Qt::LeftButton); }},
+    {"Enter for the default button", [](TGateForm&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); },
+     false},
+    {"the button's mnemonic",
+     [](TGateForm&) {
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+         // The button shows itself pressed for a moment before it clicks.
+         QTest::qWait(250);
+     }},
+};
+
+class CommandGate : public DataControlsFixture {
+protected:
+    void TearDown() override
+    {
+        Form.reset();
+        DataControlsFixture::TearDown();
+    }
+    TGateForm& Open()
+    {
+        Form = std::make_unique<TGateForm>(Source);
+        Form->show();
+        QApplication::setActiveWindow(Form.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+        return *Form;
+    }
+    QString Stored(int Nr, const char* FieldName)
+    {
+        auto T = OpenTable(QStringLiteral("KONTEN"));
+        if (!T->Locate(QStringLiteral("Nr"), Nr, 0))
+            return QStringLiteral("(missing)");
+        return T->FieldByName(QString::fromLatin1(FieldName)).AsString();
+    }
+    static void Type(const QString& Text)
+    {
+        for (const QChar C : Text)
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(C), Qt::NoModifier);
+    }
+    // Text typed into the Name cell of the grid's row Row; the editor stays open.
+    void TypeIntoCell(TGateForm& F, int Row, const QString& Text)
+    {
+        F.Grid->setFocus();
+        F.Grid->setCurrentIndex(F.Grid->Model().index(Row, 1));
+        Type(Text);
+        ASSERT_EQ(QApplication::focusWidget()->parentWidget(), F.Grid->viewport()) << "the cell editor is open";
+    }
+
+    std::unique_ptr<TGateForm> Form;
+};
+
+// A way out of the window is no command to store for: even where leaving the
+// edit stores the row, "Abbrechen" by click or mnemonic leaves the text to
+// the window's save question, and "Nein" drops it.
+TEST_F(CommandGate, AWayOutLeavesTheTypedTextToTheSaveQuestion)
+{
+    const struct {
+        const char* Weg;
+        std::function<void(TGateForm&)> Give;
+    } Wege[] = {
+        {"click", [](TGateForm& F) { QTest::mouseClick(F.Abbrechen, Qt::LeftButton); }},
+        {"mnemonic",
+         [](TGateForm&) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+             QTest::qWait(250);
+         }},
+    };
+    int Nr = 0;
+    for (const auto& Weg : Wege) {
+        SCOPED_TRACE(Weg.Weg);
+        TestResponder().Reset();
+        Table->Locate(QStringLiteral("Nr"), ++Nr, 0);
+        const QString Vorher = Stored(Nr, "Name");
+        TGateForm& F = Open();
+        F.Name->OnExit = [this](QObject*) {
+            if (Table->State() == dsEdit)
+                Table->Post();
+        };
+        F.Name->setFocus();
+        F.Name->selectAll();
+        QTest::keyClicks(F.Name, QStringLiteral("Verworfen"));
+        ExpectQuestion(QStringLiteral("No"), QStringLiteral("gespeichert werden"));
+        Weg.Give(F);
+        EXPECT_FALSE(F.isVisible());
+        EXPECT_EQ(Stored(Nr, "Name"), Vorher);
+        Form.reset();
+    }
+}
+
+// Each command found the row as it was before the typing: the cell's text
+// (still in its editor) or the edit's text (never left) was not in it.
+TEST_F(CommandGate, EachCommandStoresTheTextStillBeingTyped)
+{
+    int Nr = 0;
+    for (const TCommand& Command : Commands) {
+        SCOPED_TRACE(Command.Name);
+        TestResponder().Reset();
+        ++Nr;
+        Table->Locate(QStringLiteral("Nr"), Nr, 0);
+        TGateForm& F = Open();
+        if (Command.InACell) {
+            TypeIntoCell(F, Nr - 1, QStringLiteral("Zelle"));
+            Command.Give(F);
+            EXPECT_EQ(F.Ran, 1);
+            ExpectNothingAsked();
+            EXPECT_EQ(Stored(Nr, "Name"), QStringLiteral("Zelle"));
+            F.Ran = 0;
+        }
+
+        ++Nr;
+        Table->Locate(QStringLiteral("Nr"), Nr, 0);
+        F.Name->setFocus();
+        F.Name->selectAll();
+        QTest::keyClicks(F.Name, QStringLiteral("Getippt"));
+        Command.Give(F);
+        EXPECT_EQ(F.Ran, 1);
+        ExpectNothingAsked();
+        EXPECT_EQ(Stored(Nr, "Name"), QStringLiteral("Getippt"));
+        EXPECT_EQ(QApplication::focusWidget(), F.Name) << "the focus stays where it was";
+        Form.reset();
+    }
+}
+
+// A date that cannot be one: the command does not run, the edit keeps the
+// focus and the text, and the user is told once.
+TEST_F(CommandGate, ARefusedTextStopsTheCommandAndStaysWithOneMessage)
+{
+    for (const TCommand& Command : Commands) {
+        SCOPED_TRACE(Command.Name);
+        TestResponder().Reset();
+        Table->Locate(QStringLiteral("Nr"), 5, 0);
+        TGateForm& F = Open();
+        F.Datum->setFocus();
+        QTest::keyClicks(F.Datum, QStringLiteral("31.02.2026"));
+        Command.Give(F);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(F.Ran, 0) << "the command did not run";
+        EXPECT_EQ(MsgTexts().size(), 1) << MsgTexts().join(QLatin1String(" | ")).toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), F.Datum);
+        EXPECT_EQ(F.Datum->text(), QStringLiteral("31.02.2026"));
+        EXPECT_EQ(Stored(5, "Datum"), QString());
+        Table->Cancel();
+        Form.reset();
+    }
+}
+
+// The same for a cell: the editor stays open with the refused text.
+TEST_F(CommandGate, ARefusedCellKeepsItsEditorOpen)
+{
+    Table->First();
+    TGateForm& F = Open();
+    F.Grid->SetSelected({QStringLiteral("Nr\t4\tNr"), QStringLiteral("Datum\t12\tDatum")});
+    TypeIntoCell(F, 2, QStringLiteral("31.02.2026"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    EXPECT_EQ(F.Ran, 0);
+    EXPECT_EQ(MsgTexts().size(), 1);
+    QWidget* Editor = QApplication::focusWidget();
+
+    ASSERT_TRUE(Editor && Editor->parentWidget() == F.Grid->viewport()) << "the editor is still open";
+    EXPECT_EQ(Editor->property("text").toString(), QStringLiteral("31.02.2026"));
+    Table->Cancel();
+}
+
+// The navigator's "next" with a cell still being typed stores the cell and
+// moves on.
+TEST_F(CommandGate, TheNavigatorsNextStoresTheCellBeingTyped)
+{
+    Table->First();
+    TGateForm& F = Open();
+    TypeIntoCell(F, 0, QStringLiteral("Erste"));
+    QTest::mouseClick(F.Navigator->Buttons(nbNext), Qt::LeftButton);
+    ExpectNothingAsked();
+    EXPECT_EQ(Stored(1, "Name"), QStringLiteral("Erste"));
+    EXPECT_EQ(Table->FieldByName(QStringLiteral("Nr")).AsInteger(), 2);
+}
+
+// With nothing typed the gate is not there: the command runs, nothing is
+// asked, the focus stays.
+TEST_F(CommandGate, WithNothingTypedTheCommandRunsUntouched)
+{
+    Table->First();
+    TGateForm& F = Open();
+    F.Name->setFocus();
+    QTest::mouseClick(F.Weiter, Qt::LeftButton);
+    EXPECT_EQ(F.Ran, 1);
+    ExpectNothingAsked();
+    EXPECT_EQ(Table->State(), dsBrowse);
+    EXPECT_EQ(QApplication::focusWidget(), F.Name);
+}
+
+}  // namespace
