@@ -22,6 +22,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
@@ -163,10 +164,24 @@ void Sums_96Records(benchmark::State& State)
         Env().Lauf(Env().Gross);
 }
 
+// QUORBEL_BENCH_COSTING_RUNS=N runs the costing N times per iteration of
+// the gated case: a costing made N times as slow on purpose, to show the
+// gate catches it. Only this benchmark reads it.
+int KostenLaeufe()
+{
+    static const int Laeufe = [] {
+        const char* Wert = std::getenv("QUORBEL_BENCH_COSTING_RUNS");
+        const int N = Wert ? std::atoi(Wert) : 1;
+        return N > 1 ? N : 1;
+    }();
+    return Laeufe;
+}
+
 void Sums_30Records(benchmark::State& State)
 {
     for (auto _ : State)
-        Env().Lauf(Env().Mittel);
+        for (int Lauf = 0; Lauf < KostenLaeufe(); ++Lauf)
+            Env().Lauf(Env().Mittel);
 }
 
 void Sums_30RecordsRawReads(benchmark::State& State)

@@ -344,6 +344,8 @@ void TDataSet::UpdateRecord()
 QVariant TDataSet::FieldData(const TField& Field) const
 {
     if (Field.Calculated()) {
+        if (CalcBuffer.empty() && CalcCount > 0 && !InCalc && (CurrentState == dsEdit || CurrentState == dsInsert))
+            const_cast<TDataSet*>(this)->CalculateFields();
         size_t Slot = static_cast<size_t>(Field.FieldNo());
         return Slot < CalcBuffer.size() ? CalcBuffer[Slot] : QVariant();
     }
@@ -418,8 +420,12 @@ void TDataSet::SetFieldData(const TField& Field, const QVariant& Value)
     }
     Changed[No] = true;
     IsModified = true;
-    if (AutoCalcFields)
-        CalculateFields();
+    // The calculated fields are brought up to date when one is next read
+    // (or the post's end computes them): a row whose values are set one by
+    // one had them computed anew for every value. An empty buffer marks
+    // them due.
+    if (AutoCalcFields && CalcCount > 0 && !InCalc)
+        CalcBuffer.clear();
     if (F.OnChange)
         F.OnChange(F);
     DataEvent(deRecordChange, &Field);

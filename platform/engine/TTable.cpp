@@ -458,6 +458,34 @@ struct TTable::Impl {
         return Full;
     }
 
+    // The value of Field in row Row of B, the block RowOf gave; Stored,
+    // where given, is that cell in stored form already taken, so that a
+    // text is not decoded twice.
+    static QVariant FieldValue(const TTable& T, const TField& Field, const Storage::RowBlock& B, int Row,
+                               const QVariant* Stored)
+    {
+        const int Column = Field.FieldNo();
+        const Storage::RowBlock::Cell& C = B.At(Row, Column);
+        switch (C.Kind) {
+        case Storage::CellKind::Null:
+        case Storage::CellKind::Absent:
+            return QVariant();
+        case Storage::CellKind::Blob:
+            return T.InternalLoadBlob(Field);
+        case Storage::CellKind::Text:
+            if (IsDate(Field.DataType())) {
+                TDateTime D = 0;
+                return Storage::StoredToDateTime(B.Text(Row, Column), D) ? QVariant(D) : QVariant();
+            }
+            return Stored ? *Stored : QVariant(QString::fromUtf8(B.Text(Row, Column)));
+        case Storage::CellKind::Integer:
+            return FromStored(Field.DataType(), Stored ? *Stored : QVariant(static_cast<qint64>(C.Int)));
+        case Storage::CellKind::Real:
+            return FromStored(Field.DataType(), Stored ? *Stored : QVariant(C.Real));
+        }
+        return QVariant();
+    }
+
     // The columns a walk's next window asks for; null: all of them.
     const std::vector<bool>* WalkColumns()
     {
@@ -1000,25 +1028,7 @@ QVariant TTable::InternalCurrentValue(const TField& Field) const
 {
     int Row = 0;
     const Storage::RowBlock& B = d->RowOf(Field.FieldNo(), Row);
-    const Storage::RowBlock::Cell& C = B.At(Row, Field.FieldNo());
-    switch (C.Kind) {
-    case Storage::CellKind::Null:
-    case Storage::CellKind::Absent:
-        return QVariant();
-    case Storage::CellKind::Blob:
-        return InternalLoadBlob(Field);
-    case Storage::CellKind::Text:
-        if (IsDate(Field.DataType())) {
-            TDateTime D = 0;
-            return Storage::StoredToDateTime(B.Text(Row, Field.FieldNo()), D) ? QVariant(D) : QVariant();
-        }
-        return QVariant(QString::fromUtf8(B.Text(Row, Field.FieldNo())));
-    case Storage::CellKind::Integer:
-        return FromStored(Field.DataType(), QVariant(static_cast<qint64>(C.Int)));
-    case Storage::CellKind::Real:
-        return FromStored(Field.DataType(), QVariant(C.Real));
-    }
-    return QVariant();
+    return Impl::FieldValue(*this, Field, B, Row, nullptr);
 }
 
 bool TTable::InternalStoredValue(const TField& Field, TStoredValue& Value) const
@@ -1069,14 +1079,32 @@ void TTable::InternalReadForEdit(std::vector<QVariant>& Values)
             DatabaseError(QStringLiteral("Der Datensatz wurde von einem anderen Benutzer geändert oder gelöscht (Tabelle %1).")
                               .arg(DisplayName()),
                           TDbErrorKind::RecordChanged);
-        d->EditSeen = d->SeenRow();
+        // One pass over the row gives both the stored form the post checks
+        // the file against and the values the edit starts from.
+        std::vector<QVariant> Seen(static_cast<size_t>(d->Window.Columns()));
+        std::vector<bool> Taken(Seen.size(), false);
+        for (int i = 0; i < FieldCount(); ++i) {
+            const TField& F = Fields(i);
+            if (F.Calculated())
+                continue;
+            const size_t No = static_cast<size_t>(F.FieldNo());
+            int Row = 0;
+            const Storage::RowBlock& B = d->RowOf(F.FieldNo(), Row);
+            Seen[No] = B.Value(Row, F.FieldNo());
+            Taken[No] = true;
+            Values[No] = Impl::FieldValue(*this, F, B, Row, &Seen[No]);
+        }
+        for (size_t c = 0; c < Seen.size(); ++c)
+            if (!Taken[c]) {
+                int Row = 0;
+                const Storage::RowBlock& B = d->RowOf(static_cast<int>(c), Row);
+                Seen[c] = B.Value(Row, static_cast<int>(c));
+            }
+        d->EditSeen = std::move(Seen);
     } catch (...) {
         InternalEndEdit();
         throw;
     }
-    for (int i = 0; i < FieldCount(); ++i)
-        if (!Fields(i).Calculated())
-            Values[static_cast<size_t>(Fields(i).FieldNo())] = InternalCurrentValue(Fields(i));
 }
 
 void TTable::InternalPost(bool Inserting, std::vector<QVariant>& Values, const std::vector<bool>& Changed)

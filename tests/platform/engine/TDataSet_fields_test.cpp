@@ -166,6 +166,69 @@ TEST_F(DeclaredFields, CalculatedAndLookupFieldsFollowTheCurrentRow)
     EXPECT_TRUE(Punktwert.IsNull());
 }
 
+// A row whose values are set one by one computes its calculated fields when
+// one is read, not once for every value; what a reader sees is always the
+// row as it stands, before and after the post or a cancel.
+TEST_F(DeclaredFields, CalculatedFieldsOfARowBeingEditedAreComputedWhenReadNotForEveryValueSet)
+{
+    TTable T(&Session);
+    T.SetDatabaseName(QStringLiteral("Daruze"));
+    T.SetTableName(QStringLiteral("ADRESSEN"));
+    T.AddDataField(QStringLiteral("Typ"));
+    T.AddDataField(QStringLiteral("Nummer"));
+    T.AddDataField(QStringLiteral("Name"));
+    T.AddDataField(QStringLiteral("Faktor"));
+    TField& Kurz = T.AddCalcField(QStringLiteral("Kurz"), ftString, 20);
+    int Calls = 0;
+    T.OnCalcFields = [&](TDataSet& D) {
+        ++Calls;
+        D.FieldByName(QStringLiteral("Kurz"))
+            .SetAsString(D.FieldByName(QStringLiteral("Name")).AsString().left(3) + QLatin1Char('/') +
+                         D.FieldByName(QStringLiteral("Faktor")).AsString());
+    };
+    T.Open();
+    TField& Name = T.FieldByName(QStringLiteral("Name"));
+    TField& Faktor = T.FieldByName(QStringLiteral("Faktor"));
+    EXPECT_EQ(Kurz.AsString(), QStringLiteral("Hub/1234,5"));
+
+    T.Edit();
+    const int AtEdit = Calls;
+    Name.SetAsString(QStringLiteral("Schulz"));
+    Faktor.SetAsFloat(2);
+    Name.SetAsString(QStringLiteral("Zahn"));
+    EXPECT_EQ(Calls, AtEdit);
+    EXPECT_EQ(Kurz.AsString(), QStringLiteral("Zah/2"));
+    EXPECT_EQ(Kurz.AsString(), QStringLiteral("Zah/2"));
+    EXPECT_EQ(Calls, AtEdit + 1);
+
+    // Every value set still reports itself, and a reader at that moment
+    // sees the calculated field with the value just set.
+    QStringList Seen;
+    Name.OnChange = [&](TField&) { Seen << Kurz.AsString(); };
+    Name.SetAsString(QStringLiteral("Abel"));
+    Name.SetAsString(QStringLiteral("Berg"));
+    EXPECT_EQ(Seen, (QStringList{QStringLiteral("Abe/2"), QStringLiteral("Ber/2")}));
+    Name.OnChange = nullptr;
+
+    Faktor.SetAsFloat(3);
+    T.Post();
+    EXPECT_EQ(Kurz.AsString(), QStringLiteral("Ber/3"));
+
+    T.Edit();
+    Name.SetAsString(QStringLiteral("Weg"));
+    T.Cancel();
+    EXPECT_EQ(Kurz.AsString(), QStringLiteral("Ber/3"));
+
+    // A new row's fields too.
+    T.Append();
+    T.FieldByName(QStringLiteral("Typ")).SetAsInteger(3);
+    T.FieldByName(QStringLiteral("Nummer")).SetAsInteger(1);
+    Name.SetAsString(QStringLiteral("Neumann"));
+    EXPECT_EQ(Kurz.AsString(), QStringLiteral("Neu/"));
+    T.Post();
+    EXPECT_EQ(Kurz.AsString(), QStringLiteral("Neu/"));
+}
+
 TEST_F(DeclaredFields, DisplayTextFollowsFormatsDisplayValuesAndOnGetText)
 {
     auto T = OpenTable(QStringLiteral("ADRESSEN"));
