@@ -2776,6 +2776,24 @@ TEST_F(PlanAenderungTest, MaterialTheToothCrossAndAReceivedOrderAskAtTheEnd)
                         "the plan's own order received"});
 }
 
+// The practice system's file for a hand-over of a new plan; the import
+// takes it away.
+void NeuePlanungUebergeben(const QString& Datei)
+{
+    QFile Imp(Datei);
+    ASSERT_TRUE(Imp.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    Imp.write("[BUCHUNG]\r\nNummer=0\r\n[PATIENT]\r\nName=Muster, Max\r\nArbeitsart=Krone\r\n");
+}
+
+// The hand-over's own plan is dropped at the end, whatever is asked.
+void UebergabePlanVerwerfen(TfrmGzs& F)
+{
+    const auto Einwand = TestResponder().OnUnexpected;
+    TestResponder().OnUnexpected = [](const QString&) {};
+    F.btnCancel->click();
+    TestResponder().OnUnexpected = Einwand;
+}
+
 // A hand-over arriving while the user is still typing in a field of the
 // plan, the focus still in it: the text typed is a change like any other.
 // The hand-over asks before it replaces the plan; "Nein" leaves every stored
@@ -2804,12 +2822,8 @@ TEST_F(PlanAenderungTest, AHandOverWhileAFieldIsBeingTypedAsksNoKeepsTheStoredPl
             SCOPED_TRACE(std::string(C.Name) + ", " + Antwort);
             Referenz = 0;
             Vorher.clear();
-            {
-                // The import takes the file away.
-                QFile Imp(Datei);
-                ASSERT_TRUE(Imp.open(QIODevice::WriteOnly | QIODevice::Truncate));
-                Imp.write("[BUCHUNG]\r\nNummer=0\r\n[PATIENT]\r\nName=Muster, Max\r\nArbeitsart=Krone\r\n");
-            }
+            NeuePlanungUebergeben(Datei);
+            ASSERT_FALSE(HasFatalFailure());
             H->WhilePlanScreenShows = [&] {
                 TfrmGzs& F = *frmGzs;
                 TPlanSitzung& Z = *F.Sitzung;
@@ -2844,11 +2858,7 @@ TEST_F(PlanAenderungTest, AHandOverWhileAFieldIsBeingTypedAsksNoKeepsTheStoredPl
                 Ok.stop();
                 EXPECT_EQ(TestResponder().Remaining().join(S("|")).toStdString(), "") << "not asked";
                 EXPECT_NE(BelegReferenz(), Referenz);
-                // The hand-over's own plan is dropped at the end, whatever is asked.
-                const auto Einwand = TestResponder().OnUnexpected;
-                TestResponder().OnUnexpected = [](const QString&) {};
-                F.btnCancel->click();
-                TestResponder().OnUnexpected = Einwand;
+                UebergabePlanVerwerfen(F);
                 H->PlanResult = mrCancel;
             };
             H->ZeigeGZS();
@@ -2873,11 +2883,8 @@ TEST_F(PlanAenderungTest, AHandOverUnderAnOpenDialogWaitsUntilTheDialogIsClosed)
 {
     const TUebergabeOhneFenster OhneFenster(Tree.ProgramDir());
     const QString& Datei = OhneFenster.Datei;
-    {
-        QFile Imp(Datei);
-        ASSERT_TRUE(Imp.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        Imp.write("[BUCHUNG]\r\nNummer=0\r\n[PATIENT]\r\nName=Muster, Max\r\nArbeitsart=Krone\r\n");
-    }
+    NeuePlanungUebergeben(Datei);
+    ASSERT_FALSE(HasFatalFailure());
     H->WhilePlanScreenShows = [&] {
         TfrmGzs& F = *frmGzs;
         TPlanSitzung& Z = *F.Sitzung;
@@ -2911,10 +2918,7 @@ TEST_F(PlanAenderungTest, AHandOverUnderAnOpenDialogWaitsUntilTheDialogIsClosed)
         Ok.stop();
         EXPECT_NE(Uebergeben, Vorher);
         EXPECT_EQ(BelegReferenz(), Uebergeben);
-        const auto Einwand = TestResponder().OnUnexpected;
-        TestResponder().OnUnexpected = [](const QString&) {};
-        F.btnCancel->click();
-        TestResponder().OnUnexpected = Einwand;
+        UebergabePlanVerwerfen(F);
         H->PlanResult = mrCancel;
     };
     H->ZeigeGZS();

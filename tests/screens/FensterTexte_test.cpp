@@ -968,6 +968,16 @@ void Aendern(QWidget& Steuer)
     QCoreApplication::processEvents();
 }
 
+// The data-aware controls behind Liste, and each open data set they edit once.
+void SteuerUndSaetze(const QList<TDataAwareTag*>& Liste, QList<QPointer<QWidget>>& Steuer, QList<TDataSet*>& Saetze)
+{
+    for (TDataAwareTag* Marke : Liste) {
+        Steuer << static_cast<QWidget*>(Marke->parent());
+        if (TDataSet* D = Marke->EditedDataSet(); D && D->Active() && !Saetze.contains(D))
+            Saetze << D;
+    }
+}
+
 }  // namespace Waechter
 
 void FensterTexteTest::Bewachen(QWidget& Fenster, const QString& Name)
@@ -986,11 +996,7 @@ void FensterTexteTest::Bewachen(QWidget& Fenster, const QString& Name)
     Aktivieren(Fenster);
     QList<QPointer<QWidget>> Steuer;
     QList<TDataSet*> Saetze;
-    for (TDataAwareTag* Marke : Liste) {
-        Steuer << static_cast<QWidget*>(Marke->parent());
-        if (TDataSet* D = Marke->EditedDataSet(); D && D->Active() && !Saetze.contains(D))
-            Saetze << D;
-    }
+    SteuerUndSaetze(Liste, Steuer, Saetze);
     std::map<TDataSet*, QStringList> Vorher;
     for (TDataSet* D : Saetze)
         Vorher[D] = Gespeichert(*D);
@@ -1167,11 +1173,7 @@ void FensterTexteTest::Befehlen(QWidget& Fenster, const QString& Name)
     Aktivieren(Fenster);
     QList<QPointer<QWidget>> Steuer;
     QList<TDataSet*> Saetze;
-    for (TDataAwareTag* Marke : Liste) {
-        Steuer << static_cast<QWidget*>(Marke->parent());
-        if (TDataSet* D = Marke->EditedDataSet(); D && D->Active() && !Saetze.contains(D))
-            Saetze << D;
-    }
+    SteuerUndSaetze(Liste, Steuer, Saetze);
     const auto Aufgeben = [&] {
         for (TDataSet* D : Saetze)
             if (Bearbeitet(*D))

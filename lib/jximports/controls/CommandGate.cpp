@@ -3,6 +3,7 @@
 #include "lib/jximports/controls/ControlEdge.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QHash>
@@ -86,6 +87,15 @@ QPushButton* DefaultButton(QWidget& Window)
     return nullptr;
 }
 
+// An item view's cell editor: its Enter ends the cell.
+bool InCellEditor(const QWidget& Focus)
+{
+    for (const QWidget* W = Focus.parentWidget(); W && !W->isWindow(); W = W->parentWidget())
+        if (qobject_cast<const QAbstractItemView*>(W))
+            return true;
+    return false;
+}
+
 bool CommandKey(const QKeyEvent& Key, QWidget& Focus, const THandIn& Step)
 {
     const Qt::KeyboardModifiers Held =
@@ -101,7 +111,7 @@ bool CommandKey(const QKeyEvent& Key, QWidget& Focus, const THandIn& Step)
     // in a grid's cell it is the grid's own end of the cell.
     if ((Code == Qt::Key_Return || Code == Qt::Key_Enter) && !(Held & (Qt::ControlModifier | Qt::AltModifier)))
         return Step.LeavesOnFocusOut && !qobject_cast<QPlainTextEdit*>(&Focus) && !qobject_cast<QTextEdit*>(&Focus) &&
-               DefaultButton(*Focus.window());
+               !InCellEditor(Focus) && DefaultButton(*Focus.window());
     return false;
 }
 
