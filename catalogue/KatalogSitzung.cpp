@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <QSet>
 
 #include <utility>
@@ -512,14 +513,8 @@ void TKatalogSitzung::dsJumSymUpdateData()
     if (SymbolIntern || UebernimmtGetipptes || !Bearbeitet(tblJumSym))
         return;
     if (GetipptesUebernehmen) {
-        UebernimmtGetipptes = true;
-        try {
-            GetipptesUebernehmen();
-        } catch (...) {
-            UebernimmtGetipptes = false;
-            throw;
-        }
-        UebernimmtGetipptes = false;
+        const QScopedValueRollback Einmal(UebernimmtGetipptes, true);
+        GetipptesUebernehmen();
     }
     const bool DetailGetippt = (Bearbeitet(tblJumZeil) && tblJumZeil.Modified())
         || (Bearbeitet(tblJumbo) && tblJumbo.Modified()) || !JumbosVorab.empty();

@@ -43,12 +43,17 @@ TAskTextHandler& AskTextHandler()
 
 }  // namespace
 
-QString StationIniFileName(const QString& Kind)
+QString StationName(const QString& Kind)
 {
     QString Name = Settings.ComputerName + Kind;
     if (Settings.TerminalServerMode)
         Name += QLatin1Char('_') + Settings.WindowsUserName;
-    return JoinPath(Settings.ProgramPath, Name + QStringLiteral(".Ini"));
+    return Name;
+}
+
+QString StationIniFileName(const QString& Kind)
+{
+    return JoinPath(Settings.ProgramPath, StationName(Kind) + QStringLiteral(".Ini"));
 }
 
 QString IniFileName(int Kind)

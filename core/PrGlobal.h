@@ -28,6 +28,9 @@ void ReloadSettingsIfChanged();
 QString IniFileName(int Kind);
 // The station's own ini file of the kind: computer name (and, on a terminal
 // server, user name) plus the kind, in the program folder.
+// This station's name in the shared data folder: the computer's name, Kind
+// after it, and the user's name on a terminal server.
+QString StationName(const QString& Kind = QString());
 QString StationIniFileName(const QString& Kind);
 // The maker's machine-wide ini in the Windows folder.
 QString KalvorIniFileName();

@@ -1,6 +1,7 @@
 #include "plan/Arbeitskopien.h"
 
 #include "core/CreateDB.h"
+#include "core/PrGlobal.h"
 #include "core/TSettings.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
@@ -53,10 +54,7 @@ void EigeneLoeschen(TTable& T)
 
 QString Station()
 {
-    QString Name = Settings.ComputerName;
-    if (Settings.TerminalServerMode)
-        Name += QLatin1Char('_') + Settings.WindowsUserName;
-    return Name;
+    return StationName();
 }
 
 void Merken(int Kopie, int Buchung)

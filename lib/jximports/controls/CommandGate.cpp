@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSizeGrip>
@@ -167,19 +168,14 @@ public:
     // Runs a copy: the step may end the control and its entry with it.
     bool Run(THandIn Step)
     {
-        Busy = true;
-        bool Taken = true;
+        const QScopedValueRollback Einmal(Busy, true);
         try {
             Step.Step();
         } catch (const std::exception& E) {
-            Taken = false;
             ReportControlError(E);
-        } catch (...) {
-            Busy = false;
-            throw;
+            return false;
         }
-        Busy = false;
-        return Taken;
+        return true;
     }
 
 private:
