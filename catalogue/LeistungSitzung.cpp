@@ -641,14 +641,10 @@ bool ArtikelListeWechseln(const TArtikelEditorKern& K, int NeueListe)
 {
     if (NeueListe == K.Liste)
         return true;
-    if (Bearbeitet(K.Artikel) && !K.Artikel.FieldByName(Nummer).AsString().isEmpty()) {
-        const int Antwort = MessageDlg(QStringLiteral("Listenwechsel in ") + K.Titel + QStringLiteral(".\r") + Frage,
-                                       mtConfirmation, mbYes | mbNo | mbAbort);
-        if (Antwort != mrYes && Antwort != mrNo)
-            return false;
-        if (Antwort == mrYes)
-            K.Speichern();
-    }
+    // The switch moves the table: a new row typed into before its number is
+    // asked for like a changed one, not dropped on the way.
+    if (!ArtikelVorWechsel(K, QStringLiteral("Listenwechsel in ") + K.Titel + QLatin1Char('.')))
+        return false;
     Abbrechen(K.Artikel);
     K.Liste = NeueListe;
     K.BereichSetzen();

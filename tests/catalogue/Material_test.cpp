@@ -1,5 +1,6 @@
 // The material master's rules on a copy of the demonstration data, with the
 // practice system's laboratory import program replaced by a stub.
+#include "catalogue/LeistungSitzung.h"
 #include "catalogue/MaterialSitzung.h"
 #include "catalogue/TfrmMaterial.h"
 #include "core/TSettings.h"
@@ -824,6 +825,44 @@ TEST_F(MaterialTest, SearchingWhileAMaterialIsTypedAsksAsTheCloseDoes)
         }
         if (F.S.Bearbeitet())
             F.S.tblArtikel.Cancel();
+    }
+}
+
+// Picking another list in "Liste" moves the table like the search does: a
+// new material typed into before its number is asked for ("Nein" keeps it
+// and the list, "Ja" lets it go), never dropped by the switch without a word.
+TEST_F(MaterialTest, AListPickedWhileANewMaterialIsTypedAsksBeforeItGoes)
+{
+    const auto Materialien = [](int Liste) {
+        return Zeilen(VR, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"), QStringLiteral("Nummer"),
+                      [Liste](const TTable& T) { return T.FieldByName(QStringLiteral("Liste")).AsInteger() == Liste; });
+    };
+    for (const bool Verwerfen : {false, true}) {
+        SCOPED_TRACE(Verwerfen ? "Ja" : "Nein");
+        // A list without materials, where the typing starts a new one.
+        TfrmMaterial F;
+        AktivAufListe(F, 9);
+        QTest::mouseClick(F.edBezeichnung, Qt::LeftButton);
+        QTest::keyClicks(F.edBezeichnung, QStringLiteral("Neues Gold"));
+        ASSERT_EQ(F.S.tblArtikel.State(), dsInsert);
+        ExpectQuestion(Verwerfen ? QStringLiteral("Yes") : QStringLiteral("No"),
+                       QStringLiteral("Listenwechsel in Material-Datei.\r") + OhneNummerFrage);
+        // The user opens the list and takes the next one by the arrow key.
+        QTest::mouseClick(F.cbListe, Qt::LeftButton);
+        if (QWidget* Auf = QApplication::activePopupWidget())
+            Auf->close();
+        QTest::keyClick(F.cbListe, Qt::Key_Down);
+        EXPECT_EQ(F.cbListe->currentIndex(), Verwerfen ? 10 : 9);
+        EXPECT_EQ(F.S.Liste, Verwerfen ? 10 : 9);
+        if (!Verwerfen) {
+            EXPECT_EQ(F.S.tblArtikel.State(), dsInsert);
+            EXPECT_EQ(F.edBezeichnung->text(), QStringLiteral("Neues Gold"));
+        }
+        EXPECT_EQ(Materialien(9), QStringList());
+        if (F.S.Bearbeitet())
+            F.S.tblArtikel.Cancel();
+        F.hide();
+        TestResponder().Reset();
     }
 }
 
