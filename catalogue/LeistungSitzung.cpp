@@ -788,7 +788,8 @@ void TArtikelUmsatz::Auffrischen()
 
 bool TArtikelUmsatz::Wechseln(const QString& Anfang, int& Ziel, int Wert)
 {
-    if (::Bearbeitet(Artikel) && !Artikel.FieldByName(Nummer).AsString().isEmpty() && ::Bearbeitet(ARTUMS)) {
+    const bool OhneNummer = Artikel.IsEmpty() || Artikel.FieldByName(Nummer).AsString().isEmpty();
+    if (::Bearbeitet(Artikel) && !OhneNummer && ::Bearbeitet(ARTUMS)) {
         const int Antwort = MessageDlg(Anfang + Titel + QStringLiteral(".\r") + Frage, mtConfirmation, mbYes | mbNo | mbAbort);
         if (Antwort == mrYes)
             ARTUMS.Post();
@@ -796,6 +797,12 @@ bool TArtikelUmsatz::Wechseln(const QString& Anfang, int& Ziel, int Wert)
             ARTUMS.Cancel();
         else
             return false;
+    } else if (OhneNummer && ::Bearbeitet(ARTUMS) && ARTUMS.Modified()) {
+        // A value typed for an article without its number cannot be stored:
+        // it goes only when the user says so.
+        if (MessageDlg(Anfang + Titel + QStringLiteral(".\r") + OhneNummerFrage, mtConfirmation, mbYes | mbNo) != mrYes)
+            return false;
+        ARTUMS.Cancel();
     }
     Ziel = Wert;
     // The article takes the new month into its edit, so one save or one

@@ -1,5 +1,6 @@
 // The material master's rules on a copy of the demonstration data, with the
 // practice system's laboratory import program replaced by a stub.
+#include "catalogue/ArtikelSeiten.h"
 #include "catalogue/LeistungSitzung.h"
 #include "catalogue/MaterialSitzung.h"
 #include "catalogue/TfrmMaterial.h"
@@ -861,6 +862,59 @@ TEST_F(MaterialTest, AListPickedWhileANewMaterialIsTypedAsksBeforeItGoes)
         EXPECT_EQ(Materialien(9), QStringList());
         if (F.S.Bearbeitet())
             F.S.tblArtikel.Cancel();
+        F.hide();
+        TestResponder().Reset();
+    }
+}
+
+// A turnover value typed for a material that has no number yet (a new one,
+// or none on an empty list) cannot be stored; the month switch asks before it
+// goes instead of dropping it: "Nein" keeps the month and the value.
+TEST_F(MaterialTest, AMonthPickedWhileTurnoverIsTypedWithoutANumberAsksBeforeItGoes)
+{
+    Settings.StatistikMonat = 3;
+    Settings.StatistikJahr = 2024;
+    const struct {
+        const char* Fall;
+        // Typed into the name first: the turnover belongs to a new material.
+        bool MitName;
+        bool Verwerfen;
+    } Faelle[] = {
+        {"neues Material, Nein", true, false},
+        {"leere Liste, Nein", false, false},
+        {"neues Material, Ja", true, true},
+    };
+    for (const auto& Fall : Faelle) {
+        SCOPED_TRACE(Fall.Fall);
+        TfrmMaterial F;
+        AktivAufListe(F, 9);
+        if (Fall.MitName) {
+            QTest::mouseClick(F.edBezeichnung, Qt::LeftButton);
+            QTest::keyClicks(F.edBezeichnung, QStringLiteral("Neues Gold"));
+        }
+        TUmsatzSeite& U = *F.UmsatzSeite;
+        F.Notebook->setCurrentIndex(F.Notebook->indexOf(U.cbMonat->parentWidget()));
+        QTest::mouseClick(U.edST[0], Qt::LeftButton);
+        QTest::keyClicks(U.edST[0], QStringLiteral("5"));
+        ExpectQuestion(Fall.Verwerfen ? QStringLiteral("Yes") : QStringLiteral("No"),
+                       QStringLiteral("Monatswechsel in Material-Datei.\r") + OhneNummerFrage);
+        QTest::mouseClick(U.cbMonat, Qt::LeftButton);
+        if (QWidget* Auf = QApplication::activePopupWidget())
+            Auf->close();
+        QTest::keyClick(U.cbMonat, Qt::Key_Down);
+        EXPECT_EQ(F.S.Monat, Fall.Verwerfen ? 4 : 3);
+        EXPECT_EQ(U.cbMonat->currentIndex(), Fall.Verwerfen ? 3 : 2);
+        if (!Fall.Verwerfen) {
+            EXPECT_TRUE(F.S.tblARTUMS.Modified());
+            EXPECT_EQ(U.edST[0]->text(), QStringLiteral("5"));
+        }
+        EXPECT_EQ(Zeilen(DZ, QStringLiteral("ARTUMS.DB"), QStringLiteral("Liste;Nummer;Jahr;Monat"),
+                         QStringLiteral("Nummer"),
+                         [](const TTable& T) { return T.FieldByName(QStringLiteral("Liste")).AsInteger() == 9; }),
+                  QStringList());
+        for (TTable* T : {&F.S.tblARTUMS, &F.S.tblArtikel})
+            if (T->State() != dsBrowse)
+                T->Cancel();
         F.hide();
         TestResponder().Reset();
     }
