@@ -50,10 +50,12 @@
 #include "repair/TdlgPdxRepair.h"
 #include "repair/TdlgPdxRepairFinishBackup.h"
 #include "core/ExecutableName.h"
+#include "core/PrintReport.h"
 #include "core/TfrmMain.h"
 #include "lib/jximports/controls/CommandGate.h"
 #include "lib/jximports/controls/DataAware.h"
 #include "lib/jximports/controls/JXCheckBox.h"
+#include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/jximports/controls/TForm.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/_DBNavigator.h"
@@ -73,6 +75,8 @@
 #include "tests/support/MsgScript.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -87,7 +91,11 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -930,7 +938,8 @@ bool Zeigen(QWidget& Steuer, QWidget& Fenster)
 void Tippen(const QString& Text)
 {
     for (const QChar C : Text)
-        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(C), Qt::NoModifier);
+        if (QWidget* Fokus = QApplication::focusWidget())
+            QTest::sendKeyEvent(QTest::Click, Fokus, Qt::Key_unknown, QString(C), Qt::NoModifier);
 }
 
 // A change typed into the control as a user makes it.
@@ -1141,10 +1150,14 @@ void FensterTexteTest::WaechterPruefen()
 //
 // In each window on the form base with data-aware controls, text is typed
 // into the first control that takes it and left there (a grid's cell editor
-// stays open); then a command is given: F4, and the "next" button of each of
-// the window's navigators. After each the typed text must be stored, asked
-// about, or kept with the record or the control with a message: a command
-// that ran without it, or a record that went back to what it was without a
+// stays open); then a command is given: each button of each navigator but
+// its cancel, each other page of each page control, each of the window's
+// own buttons that neither leaves the window nor asks for help, and F4 last
+// (it may store and close). A command is given with text typed into a
+// control that is on screen beside it. After each the typed text must be
+// stored, asked about (a message, or a window the command opens, which is
+// closed at once), or kept with the record or the control: a command that
+// ran without it, or a record that went back to what it was without a
 // word, is a finding. What the command does besides is the window's own.
 
 // Windows on the form base with data-aware controls whose commands the pass
@@ -1158,6 +1171,123 @@ const std::map<QString, QString>& BefehlAusnahmen()
     };
     return Liste;
 }
+
+namespace Kommandos {
+
+// Buttons that end the window with or without its result: the close guard
+// over every window covers them.
+bool Ausgang(const QWidget& Knopf)
+{
+    static const QStringList Texte{QStringLiteral("OK"),         QStringLiteral("Abbrechen"),
+                                   QStringLiteral("Abbruch"),    QStringLiteral("Übernehmen"),
+                                   QStringLiteral("Schließen"),  QStringLiteral("Schliessen"),
+                                   QStringLiteral("Fertig"),     QStringLiteral("Hilfe")};
+    const QString Text = ::Knoepfe::Text(Knopf);
+    // "Speichern" in the window's own row stores and closes; on a page it
+    // stores the page's rows.
+    return Texte.contains(Text) || (Text == QStringLiteral("Speichern") && Knopf.parentWidget() == Knopf.window()) ||
+           Knopf.property("quorbelWayOut").toBool();
+}
+
+// A part of an item view (a cell editor, a header's corner), of a tab bar or
+// of a bound control (a spin box's line, an edit's button): given with it.
+bool InAnsicht(const QWidget& W)
+{
+    for (QWidget* P = W.parentWidget(); P && !P->isWindow(); P = P->parentWidget())
+        if (qobject_cast<QAbstractItemView*>(P) || qobject_cast<QTabBar*>(P) || qobject_cast<QAbstractSpinBox*>(P) ||
+            qobject_cast<QComboBox*>(P))
+            return true;
+    return false;
+}
+
+// A list for findings: its object name, else its first entry.
+QString ListenName(const QComboBox& Liste)
+{
+    if (!Liste.objectName().isEmpty())
+        return Liste.objectName();
+    return Liste.count() > 0 ? QLatin1Char('"') + Liste.itemText(0) + QStringLiteral("\" …")
+                             : QStringLiteral("ohne Einträge");
+}
+
+// The window's own buttons a user presses for a command: push, tool and
+// speed buttons, without the navigators' (given on their own), the parts of
+// item views and tab bars, buttons with a menu and ways out.
+QList<QPointer<QWidget>> Knoepfe(QWidget& Fenster)
+{
+    QList<QPointer<QWidget>> Liste;
+    for (QWidget* W : Fenster.findChildren<QWidget*>()) {
+        if (W->window() != &Fenster || Ausgang(*W))
+            continue;
+        auto* Druck = qobject_cast<QPushButton*>(W);
+        auto* Werkzeug = qobject_cast<QToolButton*>(W);
+        if (!Druck && !Werkzeug && !qobject_cast<TSpeedButton*>(W))
+            continue;
+        if ((Druck && Druck->menu()) || (Werkzeug && Werkzeug->menu()) || dynamic_cast<TNavButton*>(W))
+            continue;
+        if (!InAnsicht(*W))
+            Liste << W;
+    }
+    return Liste;
+}
+
+// A button for findings: its caption, else its name.
+QString Text(const QWidget& Knopf)
+{
+    const QString T = ::Knoepfe::Text(Knopf);
+    return T.isEmpty() ? ::Knoepfe::Name(Knopf) : T;
+}
+
+// Set when a command asked for the printer.
+bool& Druckerwahl()
+{
+    static bool Gefragt = false;
+    return Gefragt;
+}
+
+// Notes each window or menu that shows over Fenster while a command runs,
+// and closes it at once: the command asked.
+class TUeberFenster : public QObject {
+public:
+    explicit TUeberFenster(QWidget& Fenster) : Fenster(Fenster)
+    {
+        qApp->installEventFilter(this);
+        QObject::connect(&Zeit, &QTimer::timeout, [this] { Schliessen(); });
+        Zeit.start(0);
+    }
+    ~TUeberFenster() override { qApp->removeEventFilter(this); }
+    QStringList Gezeigt;
+
+protected:
+    bool eventFilter(QObject* Ziel, QEvent* Ereignis) override
+    {
+        if (Ereignis->type() == QEvent::Show && Ziel->isWidgetType()) {
+            auto* W = static_cast<QWidget*>(Ziel);
+            if (W != &Fenster && W->isWindow() && (W->isModal() || qobject_cast<QMenu*>(W) ||
+                                                   QApplication::activeModalWidget() == W))
+                Gezeigt << (W->windowTitle().isEmpty() ? QString::fromLatin1(W->metaObject()->className())
+                                                      : W->windowTitle());
+        }
+        return false;
+    }
+
+private:
+    void Schliessen()
+    {
+        if (QWidget* Menue = QApplication::activePopupWidget())
+            Menue->close();
+        QWidget* Modal = QApplication::activeModalWidget();
+        if (!Modal || Modal == &Fenster || Modal->isAncestorOf(&Fenster))
+            return;
+        if (auto* D = qobject_cast<QDialog*>(Modal))
+            D->QDialog::done(QDialog::Rejected);
+        else
+            Modal->hide();
+    }
+    QWidget& Fenster;
+    QTimer Zeit;
+};
+
+}  // namespace Kommandos
 
 void FensterTexteTest::Befehlen(QWidget& Fenster, const QString& Name)
 {
@@ -1179,11 +1309,13 @@ void FensterTexteTest::Befehlen(QWidget& Fenster, const QString& Name)
             if (Bearbeitet(*D))
                 D->Cancel();
     };
-    // Types into the first control that takes it; false when none does.
-    const auto Eintippen = [&]() -> QString {
+    // Types into the first control that takes it and leaves the command
+    // within reach (Passt); empty when none does.
+    const auto Eintippen = [&](const std::function<bool()>& Passt) -> QString {
+        Aktivieren(Fenster);
         for (const QPointer<QWidget>& W : Steuer) {
             const QVariant NurLesen = W ? W->property("ReadOnly") : QVariant();
-            if (!W || (NurLesen.isValid() && NurLesen.toBool()) || !Zeigen(*W, Fenster))
+            if (!W || (NurLesen.isValid() && NurLesen.toBool()) || !Zeigen(*W, Fenster) || !Passt())
                 continue;
             TestResponder().Reset();
             try {
@@ -1197,37 +1329,112 @@ void FensterTexteTest::Befehlen(QWidget& Fenster, const QString& Name)
         }
         return QString();
     };
-    // Each command says whether it could be given.
+    const auto Bereit = [](const QPointer<QWidget>& W) { return W && W->isVisible() && W->isEnabled(); };
+    // A command: whether it is within reach beside the typed text, and how
+    // the user gives it.
     struct TBefehl {
         QString Name;
-        std::function<bool()> Geben;
+        std::function<bool()> Erreichbar;
+        std::function<void()> Geben;
     };
-    QList<TBefehl> Befehle{{QStringLiteral("F4"), [&] {
-                                QWidget* Fokus = QApplication::focusWidget();
-                                QTest::keyClick(Fokus && Fokus->window() == &Fenster ? Fokus : &Fenster, Qt::Key_F4);
-                                return true;
-                            }}};
-    for (T_DBNavigator* Navigator : Fenster.findChildren<T_DBNavigator*>())
-        if (Navigator->window() == &Fenster)
-            Befehle << TBefehl{QStringLiteral("Navigator ") +
-                                   (Navigator->objectName().isEmpty() ? QStringLiteral("ohne Namen")
-                                                                      : Navigator->objectName()) +
-                                   QStringLiteral(" › nächster"),
-                               [N = QPointer<T_DBNavigator>(Navigator)] {
-                                   if (!N || !N->Buttons(nbNext)->isVisible() || !N->Buttons(nbNext)->isEnabled())
-                                       return false;
-                                   QTest::mouseClick(N->Buttons(nbNext), Qt::LeftButton);
-                                   return true;
+    QList<TBefehl> Befehle;
+    for (T_DBNavigator* Navigator : Fenster.findChildren<T_DBNavigator*>()) {
+        if (Navigator->window() != &Fenster)
+            continue;
+        const QString Leiste = QStringLiteral("Navigator ") + (Navigator->objectName().isEmpty()
+                                                                  ? QStringLiteral("ohne Namen")
+                                                                  : Navigator->objectName());
+        // Cancel takes the typing back on purpose.
+        for (const auto& [Art, Was] : {std::pair{nbFirst, "erster"}, std::pair{nbPrior, "voriger"},
+                                       std::pair{nbNext, "nächster"}, std::pair{nbLast, "letzter"},
+                                       std::pair{nbInsert, "einfügen"}, std::pair{nbDelete, "löschen"},
+                                       std::pair{nbEdit, "bearbeiten"}, std::pair{nbPost, "speichern"},
+                                       std::pair{nbRefresh, "auffrischen"}}) {
+            QPointer<QWidget> Knopf = Navigator->Buttons(Art);
+            Befehle << TBefehl{Leiste + QStringLiteral(" › ") + QString::fromUtf8(Was),
+                               [=] { return Bereit(Knopf); },
+                               [=] { QTest::mouseClick(Knopf, Qt::LeftButton); }};
+        }
+    }
+    for (QTabBar* Reiter : Fenster.findChildren<QTabBar*>()) {
+        if (Reiter->window() != &Fenster)
+            continue;
+        QPointer<QTabBar> Leiste = Reiter;
+        for (int i = 0; i < Reiter->count(); ++i)
+            Befehle << TBefehl{QStringLiteral("Seite ") + Reiter->tabText(i).remove(QLatin1Char('&')),
+                               [=] {
+                                   return Leiste && Leiste->isVisible() && Leiste->currentIndex() != i &&
+                                          Leiste->isTabEnabled(i) && Leiste->isTabVisible(i);
+                               },
+                               [=] {
+                                   const QRect Ort = Leiste->tabRect(i);
+                                   QTest::mouseClick(Leiste, Qt::LeftButton, Qt::NoModifier, Ort.center());
                                }};
+    }
+    // Lists and spin boxes of the window's own (not bound to a field): a
+    // click on the list and the next item by the arrow key, a click on the
+    // up arrow.
+    for (QWidget* W : Fenster.findChildren<QWidget*>()) {
+        if (W->window() != &Fenster || Steuer.contains(W) || Kommandos::InAnsicht(*W))
+            continue;
+        QPointer<QWidget> Wahl = W;
+        if (qobject_cast<QComboBox*>(W))
+            Befehle << TBefehl{QStringLiteral("Liste ") + Kommandos::ListenName(*static_cast<QComboBox*>(W)),
+                               [=] { return Bereit(Wahl); }, [=] {
+                                   QTest::mouseClick(Wahl, Qt::LeftButton);
+                                   QCoreApplication::processEvents();
+                                   if (QWidget* Auf = QApplication::activePopupWidget())
+                                       Auf->close();
+                                   if (Wahl)
+                                       QTest::keyClick(Wahl, Qt::Key_Down);
+                               }};
+        else if (auto* Zahl = qobject_cast<QAbstractSpinBox*>(W))
+            if (!Zahl->isReadOnly() && Zahl->buttonSymbols() != QAbstractSpinBox::NoButtons)
+                Befehle << TBefehl{QStringLiteral("Pfeil ") + Knoepfe::Name(*W), [=] { return Bereit(Wahl); }, [=] {
+                                       QStyleOptionSpinBox Art;
+                                       Art.initFrom(Wahl);
+                                       Art.subControls = QStyle::SC_SpinBoxUp;
+                                       const QRect Pfeil = Wahl->style()->subControlRect(
+                                           QStyle::CC_SpinBox, &Art, QStyle::SC_SpinBoxUp, Wahl);
+                                       QTest::mouseClick(Wahl, Qt::LeftButton, Qt::NoModifier, Pfeil.center());
+                                   }};
+    }
+    for (const QPointer<QWidget>& Knopf : Kommandos::Knoepfe(Fenster))
+        Befehle << TBefehl{QStringLiteral("Knopf \"") + Kommandos::Text(*Knopf) + QLatin1Char('"'),
+                           [=] { return Bereit(Knopf); },
+                           [=] { QTest::mouseClick(Knopf, Qt::LeftButton); }};
+    Befehle << TBefehl{QStringLiteral("F4"), [] { return true; }, [&] {
+                           QWidget* Fokus = QApplication::focusWidget();
+                           QTest::keyClick(Fokus && Fokus->window() == &Fenster ? Fokus : &Fenster, Qt::Key_F4);
+                       }};
     bool Gegeben = false;
+    // The command that ended the window: the ones after it are not given.
+    QString Geschlossen;
+    // Commands never within reach beside a control that takes typing.
+    QStringList Unerreicht;
     for (const TBefehl& Befehl : Befehle) {
-        if (!Fenster.isVisible())
-            break;
-        const QString Getippt = Eintippen();
-        if (Getippt.isEmpty())
-            break;
+        if (!Fenster.isVisible()) {
+            if (!Geschlossen.isEmpty())
+                Uebergangen.emplace(Name + QStringLiteral(" › ") + Befehl.Name,
+                                    QStringLiteral("das Fenster ging mit ") + Geschlossen);
+            continue;
+        }
+        const QString Getippt = Eintippen(Befehl.Erreichbar);
+        if (Getippt.isEmpty()) {
+            if (Fenster.isVisible())
+                Unerreicht << Befehl.Name;
+            continue;
+        }
+        // A command before may have bound a control to another data set
+        // (the practice lines in place of the laboratory's).
+        {
+            QList<QPointer<QWidget>> Dieselben;
+            SteuerUndSaetze(Liste, Dieselben, Saetze);
+        }
         const QString Stelle = Name + QStringLiteral(" › ") + Getippt + QStringLiteral(" › ") + Befehl.Name +
                                QStringLiteral(" › ");
+        if (qEnvironmentVariableIsSet("QUORBEL_FENSTER_LAUT"))
+            std::cout << Stelle.toStdString() << std::endl;
         std::map<TDataSet*, QStringList> Vorher;
         for (TDataSet* D : Saetze)
             Vorher[D] = Gespeichert(*D);
@@ -1242,23 +1449,26 @@ void FensterTexteTest::Befehlen(QWidget& Fenster, const QString& Name)
             };
         }
         TestResponder().Reset();
-        bool Lief = true;
+        QStringList Geoeffnet;
         try {
-            Lief = Befehl.Geben();
+            Kommandos::TUeberFenster Darueber(Fenster);
+            Kommandos::Druckerwahl() = false;
+            Befehl.Geben();
+            QCoreApplication::processEvents();
+            Geoeffnet = Darueber.Gezeigt;
+            if (Kommandos::Druckerwahl())
+                Geoeffnet << QStringLiteral("Druckerauswahl");
         } catch (const std::exception& E) {
             BefehlBefunde << Stelle + QStringLiteral("Fehler: ") + QString::fromUtf8(E.what());
         }
-        QCoreApplication::processEvents();
         for (const auto& [D, Bisher] : NachPostenVorher)
             D->AfterPost = Bisher;
-        const QStringList Gefragt = MsgTexts();
+        const QStringList Gefragt = MsgTexts() + Geoeffnet;
         TestResponder().Reset();
-        if (!Lief) {
-            Aufgeben();
-            continue;
-        }
         Gegeben = true;
         BefehlGegeben << Name + QStringLiteral(" › ") + Befehl.Name;
+        if (!Fenster.isVisible())
+            Geschlossen = Befehl.Name;
         bool Behalten = Gepostet || !Gefragt.isEmpty();
         for (TDataSet* D : Saetze) {
             Behalten = Behalten || (Bearbeitet(*D) && D->Modified());
@@ -1274,6 +1484,10 @@ void FensterTexteTest::Befehlen(QWidget& Fenster, const QString& Name)
     Aufgeben();
     if (!Gegeben)
         return Uebergehen(QStringLiteral("nichts tippbar (nur lesend oder ohne Zeile)"));
+    for (const QString& Befehl : Unerreicht)
+        if (!BefehlGegeben.contains(Name + QStringLiteral(" › ") + Befehl))
+            Uebergangen.emplace(Name + QStringLiteral(" › ") + Befehl,
+                                QStringLiteral("nie neben einem Feld, das Getipptes nimmt, oder gesperrt"));
     Bewacht << Name;
 }
 
@@ -1281,9 +1495,19 @@ void FensterTexteTest::BefehlePruefen()
 {
     TfrmGzs& F = PlanZeigen();
     QStringList OhneFenster;
+    // A print asks for the printer first, as the program does; the pass
+    // answers "Abbrechen" there, and the question counts as asked.
+    CreatePrintObjects();
+    const auto Drucker = DruckerDialogAusfuehren;
+    DruckerDialogAusfuehren = [](TQVPrinterDialog&) {
+        Kommandos::Druckerwahl() = true;
+        return false;
+    };
     Besucher = [this](QWidget& Fenster, const QString& Name) { Befehlen(Fenster, Name); };
     AlleOeffnen(F, OhneFenster);
     Besucher = nullptr;
+    DruckerDialogAusfuehren = Drucker;
+    FreePrintObjects();
     TestResponder().Reset();
     std::cout << Bewacht.size() << " Fenster mit Befehlen geprüft: "
               << QStringList(Bewacht.values()).join(QStringLiteral(", ")).toStdString() << "\n"

@@ -91,18 +91,6 @@ bool Antwortet(const TSpeedButton& Knopf)
     return Knopf.OnClick || Knopf.OnMouseDown || Knopf.OnMouseUp || Knopf.OnDblClick || Knopf.GroupIndex() != 0;
 }
 
-QString Text(const QWidget& Knopf)
-{
-    QString T;
-    if (auto* A = qobject_cast<const QAbstractButton*>(&Knopf))
-        T = A->text();
-    else if (auto* S = qobject_cast<const TSpeedButton*>(&Knopf))
-        T = S->Caption();
-    if (T.isEmpty())
-        T = Knopf.toolTip().section(QLatin1Char('|'), 0, 0);
-    return T.remove(QLatin1Char('&')).simplified();
-}
-
 // Push, tool and speed buttons; check and radio boxes are choices, not commands.
 bool Knopf(const QWidget& W)
 {
@@ -116,6 +104,18 @@ bool Druckbar(const QWidget& W)
 }
 
 }  // namespace
+
+QString Text(const QWidget& Knopf)
+{
+    QString T;
+    if (auto* A = qobject_cast<const QAbstractButton*>(&Knopf))
+        T = A->text();
+    else if (auto* S = qobject_cast<const TSpeedButton*>(&Knopf))
+        T = S->Caption();
+    if (T.isEmpty())
+        T = Knopf.toolTip().section(QLatin1Char('|'), 0, 0);
+    return T.remove(QLatin1Char('&')).simplified();
+}
 
 QString Name(const QWidget& Knopf)
 {

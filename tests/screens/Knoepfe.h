@@ -25,4 +25,7 @@ QAbstractButton* Abbrechen(QWidget& Fenster);
 // A button's name for findings: its object name, else its class.
 QString Name(const QWidget& Knopf);
 
+// A button's caption without its mnemonic mark, else its tool tip.
+QString Text(const QWidget& Knopf);
+
 }  // namespace Knoepfe
