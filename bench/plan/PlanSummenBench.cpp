@@ -224,5 +224,7 @@ int main(int argc, char** argv)
          // so the pair is held to it closely (see bench/support/BenchRatio.h).
          {"costing run of 30 records against its raw reads", "Sums_30Records", "Sums_30RecordsRawReads", 2.0, true,
           true}},
-        [] { Env().Freigeben(); }, {}, 5);
+        // Fifteen rounds: the gated pair takes the median of its rounds,
+        // and a round of it lasts some tens of milliseconds.
+        [] { Env().Freigeben(); }, {}, 15);
 }

@@ -108,11 +108,13 @@ struct Goal {
 };
 
 // The median of the ratios of the two sides round by round; 0 when no
-// round ran both.
+// round ran both. The first of three or more rounds is left out: it reads
+// and prepares what every later round finds ready.
 inline double MedianRoundRatio(const std::vector<double>& Ours, const std::vector<double>& Plain)
 {
     std::vector<double> Ratios;
-    for (size_t I = 0; I < Ours.size() && I < Plain.size(); ++I)
+    const size_t Both = std::min(Ours.size(), Plain.size());
+    for (size_t I = Both >= 3 ? 1 : 0; I < Both; ++I)
         if (Plain[I] > 0)
             Ratios.push_back(Ours[I] / Plain[I]);
     if (Ratios.empty())
