@@ -1150,7 +1150,7 @@ TEST_F(LaborLaufTest, EachRowIsWrittenOnceAndARowOfNothingNever)
     TGeschriebeneZeilen Geschrieben(S->tblTPos, {QStringLiteral("Liste"), QStringLiteral("Nummer"), QStringLiteral("KoTr")});
     Rechnen();
     EXPECT_EQ(Text(Positionen()), QStringLiteral("1/1022/0=3 1/1024/0=2"));
-    EXPECT_EQ(Geschrieben.Text(), QStringLiteral("1/1022/0: insert; 1/1024/0: insert"));
+    EXPECT_EQ(Geschrieben.Text().toStdString(), "1/1022/0: insert; 1/1024/0: insert");
 }
 
 // A level of 48 records: catalogue lines are read by key and range only, so

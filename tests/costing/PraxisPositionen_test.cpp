@@ -797,7 +797,8 @@ TEST_F(PraxisBehaltenTest, ExcludedServicesGoOnlyBesideAStatutoryRow)
 // as one insert. A row it keeps is written only where the run changes it:
 // the changed row when its counts are cleared and when they are counted
 // again; the hand-made row and the other level, already as the run leaves
-// them, not at all.
+// them, not at all. The service the statutory billing excludes (1/89) goes
+// once the rows are written.
 TEST_F(PraxisBehaltenTest, ARunWritesEachRowItMakesOnceAndNoRowItLeavesAsItWas)
 {
     Aufbauen();
@@ -805,8 +806,9 @@ TEST_F(PraxisBehaltenTest, ARunWritesEachRowItMakesOnceAndNoRowItLeavesAsItWas)
     const QString Vorher = Zeilen();
     TGeschriebeneZeilen Geschrieben(T(), {Str("PlanungNr"), Str("Liste"), Str("Nummer"), Str("KoTr")});
     Rechnen(true);
-    EXPECT_EQ(Geschrieben.Text(), Str("2/0/0060/2: delete insert; 2/0/0065/2: delete insert; 2/0/2210/2: update update; "
-                                      "2/1/19/1: delete insert; 2/1/20a/1: delete insert; 2/1/98a/1: delete insert"));
+    EXPECT_EQ(Geschrieben.Text().toStdString(),
+              "2/0/0060/2: delete insert; 2/0/0065/2: delete insert; 2/0/2210/2: update update; "
+              "2/1/19/1: delete insert; 2/1/20a/1: delete insert; 2/1/89/1: insert delete; 2/1/98a/1: delete insert");
     EXPECT_EQ(Zeilen(), Vorher);
 }
 
