@@ -242,7 +242,7 @@ struct TPraxisPositionen::Sammlung {
     struct Eintrag {
         TPositionsZeile Zeile;
         int Liste = 0, KoTr = 0, Abdingung = 0;
-        QString Nummer;   // as the table keeps it
+        QString Nummer;           // as the table keeps it
         QVariantList Schluessel;  // the primary key of a kept row; empty for a new one
     };
     std::deque<Eintrag> Zeilen;
