@@ -38,6 +38,14 @@ std::pair<int, int> TKatalogMerker::Ausblendung(bool Praxis, int Zeile, const QV
     return Wert;
 }
 
+const QSet<int>& TKatalogMerker::AusblendZeilen(bool Praxis, const std::function<QSet<int>()>& Lesen)
+{
+    std::optional<QSet<int>>& Zeilen = AusblendBenannt[Praxis ? 1 : 0];
+    if (!Zeilen)
+        Zeilen = Lesen();
+    return *Zeilen;
+}
+
 QVariant TKatalogMerker::Bezeichnung(int Liste, const QString& Nummer, const std::function<QVariant()>& Lesen)
 {
     const std::pair<int, QString> Schluessel{Liste, Nummer};

@@ -16,6 +16,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 class TKatalogMerker {
@@ -24,6 +25,10 @@ public:
     // customer, asked of Lesen the first time.
     std::pair<int, int> Ausblendung(bool Praxis, int Zeile, const QVariant& Kunde,
                                     const std::function<std::pair<int, int>()>& Lesen);
+    // The lines of the practice or the laboratory catalogue that any hide
+    // mark names, for any customer, asked of Lesen the first time: a line
+    // not among them is hidden for no one, without a look at the marks.
+    const QSet<int>& AusblendZeilen(bool Praxis, const std::function<QSet<int>()>& Lesen);
     // The description of a practice service, asked of Lesen the first time.
     QVariant Bezeichnung(int Liste, const QString& Nummer, const std::function<QVariant()>& Lesen);
     // The symbols' export codes of a booking's standard care (level 1) by
@@ -43,6 +48,7 @@ private:
     QVariant Kunde;
     bool KundeBekannt = false;
     QHash<qint64, std::pair<int, int>> Ausblendungen;
+    std::optional<QSet<int>> AusblendBenannt[2];
     QHash<std::pair<int, QString>, QVariant> Bezeichnungen;
     QHash<int, TZahnCodes> Regelcodes;
     QHash<std::pair<int, int>, TZahnGruppen> Gruppen;

@@ -19,7 +19,10 @@
 #include <QVariant>
 
 #include <array>
+#include <deque>
+#include <map>
 #include <optional>
+#include <tuple>
 
 QWidget* dlgPruefAssi = nullptr;
 
@@ -124,6 +127,10 @@ struct TLaborPositionen::Zaehler {
     // The symbols that add no more legend rows in this walk, and those
     // whose rows it drew.
     QSet<int> Legenden, Gezeichnet;
+    // The rows of tPos.DB the walk collects, in the order it first met
+    // them, and where each article and cost bearer's row stands.
+    std::deque<TPositionsZeile> Positionen;
+    std::map<std::tuple<int, QString, int>, size_t> PositionNach;
 };
 
 bool LaufKostentraegerPrivat(TTable& KoTr, int Counter, std::optional<int>& Gefunden)
@@ -263,7 +270,7 @@ void TLaborPositionen::Berechnen()
             Legende->Commit();
         Legende.reset();
 
-        NullzeilenLoeschen();
+        PositionenSchreiben(Zahl);
         ArtNot.emplace(Z.tblArtNot);
         AusgeschlosseneLoeschen();
         ArtNot.reset();
@@ -331,7 +338,7 @@ void TLaborPositionen::Satz(Zaehler& Zahl)
         // only check the file and compute the line's fields again.
         for (L.SetRange({JumboCounter, KoTr, Teleskop}, {JumboCounter, KoTr, Teleskop}); !L.Eof(); L.Next())
             if (ZeileZaehlt(L, Zahn, TeleskopPrivat, AbweichungBekannt, Abweichung))
-                ZeileBuchen(L, Zahn, SatzAnzahl, Privat);
+                ZeileBuchen(Zahl, L, Zahn, SatzAnzahl, Privat);
     }
     // The level holds a symbol's legend row once: a symbol met again in the
     // walk has it, or draws none.
@@ -448,7 +455,7 @@ int TLaborPositionen::Preisgruppe(int KoTr, const QVariant& ZeilenPreis) const
     return Beleg->FieldByName(KoTr == 0 || KoTr == 1 ? S("Preis") : S("PreisPrivat")).AsInteger();
 }
 
-void TLaborPositionen::ZeileBuchen(TTable& L, int Zahn, double SatzAnzahl, bool Privat)
+void TLaborPositionen::ZeileBuchen(Zaehler& Zahl, TTable& L, int Zahn, double SatzAnzahl, bool Privat)
 {
     TTable& Pos = Sitzung.tblTPos;
     int K1 = I(L, "Kostentraeger");
@@ -459,27 +466,31 @@ void TLaborPositionen::ZeileBuchen(TTable& L, int Zahn, double SatzAnzahl, bool 
     const int Liste = I(L, "Liste");
     const QString Nummer = L.FieldByName(S("Nummer")).AsString();
     const QVariant ZeilenPreis = L.FieldByName(S("Preis")).Value();
-    // A new row takes its first count before it is posted: one write
-    // instead of a post, a search and an edit of the empty row.
-    if (Pos.FindKey({Liste, Nummer, K1})) {
-        Pos.Edit();
-    } else {
-        Pos.Append();
-        Pos.FieldByName(S("Liste")).SetAsInteger(Liste);
-        Pos.FieldByName(S("Nummer")).SetAsString(Nummer);
-        Pos.FieldByName(S("FunAest")).SetAsInteger(I(L, "FunAest"));
-        Pos.FieldByName(S("KoTr")).SetAsInteger(K1);
+    // The row of the article and cost bearer, collected in memory and
+    // written once after the walk. It is found by the number as the table
+    // keeps it: a number longer than the field never finds its row again.
+    auto Steht = Zahl.PositionNach.find(std::make_tuple(Liste, Nummer, K1));
+    if (Steht == Zahl.PositionNach.end()) {
+        TPositionsZeile& Neu = Zahl.Positionen.emplace_back(Pos);
+        Neu.Setzen(S("Liste"), Liste);
+        Neu.Setzen(S("Nummer"), Nummer);
+        Neu.Setzen(S("FunAest"), I(L, "FunAest"));
+        Neu.Setzen(S("KoTr"), K1);
+        Steht = Zahl.PositionNach
+                    .insert_or_assign(std::make_tuple(Liste, Neu.Wert(S("Nummer")).toString(), K1),
+                                      Zahl.Positionen.size() - 1)
+                    .first;
     }
+    TPositionsZeile& Zeile = Zahl.Positionen[Steht->second];
     if (Zahn > 10)
-        AddF(Pos, M(Zahn), F(L, S("Anzahl")));
-    Menge(Pos, L, Zahn, SatzAnzahl, SatzGruppe);
-    Pos.FieldByName(S("PreisGruppe")).SetAsInteger(Preisgruppe(K1, ZeilenPreis));
-    Pos.Post();
+        AddF(Zeile, M(Zahn), F(L, S("Anzahl")));
+    Menge(Zeile, L, Zahn, SatzAnzahl, SatzGruppe);
+    Zeile.Setzen(S("PreisGruppe"), Preisgruppe(K1, ZeilenPreis));
     // The maximum acts on the row the line has just counted into.
-    Maximum(Pos, L, Zahn);
+    Maximum(Zeile, L, Zahn);
 }
 
-void TLaborPositionen::Menge(TTable& Pos, TTable& L, int Zahn, double SatzAnzahl, int Gruppe)
+void TLaborPositionen::Menge(TPositionsZeile& Pos, TTable& L, int Zahn, double SatzAnzahl, int Gruppe)
 {
     const double A = F(L, S("Anzahl"));
     const bool Positiv = A > Schwelle, Negativ = A < -Schwelle;
@@ -575,7 +586,7 @@ void TLaborPositionen::Menge(TTable& Pos, TTable& L, int Zahn, double SatzAnzahl
     }
 }
 
-void TLaborPositionen::Maximum(TTable& Pos, TTable& L, int Zahn)
+void TLaborPositionen::Maximum(TPositionsZeile& Pos, TTable& L, int Zahn)
 {
     const double X = F(L, S("MaxMenge"));
     const int Auf = I(L, "MaxMengeAuf");
@@ -594,41 +605,33 @@ void TLaborPositionen::Maximum(TTable& Pos, TTable& L, int Zahn)
     switch (Auf) {
     case 1:
         if (F(Pos, M(Zahn)) >= X) {
-            Pos.Edit();
             SetF(Pos, M(Zahn), X);
             QStringList Zaehne;
             for (int Quadrant = 1; Quadrant <= 4; ++Quadrant)
                 for (int Stelle = 1; Stelle <= 8; ++Stelle)
                     Zaehne << M(Quadrant * 10 + Stelle);
             SetF(Pos, S("Menge"), Summe(Zaehne));
-            Pos.Post();
         }
         break;
     case 2: {
         const QString Kiefer = KieferVonZahn(Zahn) == 1 ? S("OK") : S("UK");
         if (X > 0.01 && X < F(Pos, Kiefer)) {
-            Pos.Edit();
             SetF(Pos, Kiefer, RoundMoney(X));
             SetF(Pos, S("Menge"), F(Pos, S("OK")) + F(Pos, S("UK")));
-            Pos.Post();
         }
         break;
     }
     case 3:
         if (q > 0 && F(Pos, Q(q)) >= X) {
-            Pos.Edit();
             SetF(Pos, Q(q), X);
             SetF(Pos, S("Menge"), Summe({Q(1), Q(2), Q(3), Q(4)}));
             SetF(Pos, S("OK"), Summe({Q(1), Q(2)}));
             SetF(Pos, S("UK"), Summe({Q(3), Q(4)}));
-            Pos.Post();
         }
         break;
     case 4:
         if (F(Pos, S("Menge")) >= X) {
-            Pos.Edit();
             SetF(Pos, S("Menge"), X);
-            Pos.Post();
         }
         break;
     default:
@@ -636,15 +639,17 @@ void TLaborPositionen::Maximum(TTable& Pos, TTable& L, int Zahn)
     }
 }
 
-void TLaborPositionen::NullzeilenLoeschen()
+// The walk's rows go into the emptied table, one write each; a row whose
+// quantity came to nothing is left out.
+void TLaborPositionen::PositionenSchreiben(const Zaehler& Zahl)
 {
     TTable& Pos = Sitzung.tblTPos;
-    Pos.First();
-    while (!Pos.Eof()) {
-        if (!IsNonZeroAmount(F(Pos, S("Menge"))))
-            Pos.Delete();
-        else
-            Pos.Next();
+    for (const TPositionsZeile& Zeile : Zahl.Positionen) {
+        if (!IsNonZeroAmount(F(Zeile, S("Menge"))))
+            continue;
+        Pos.Append();
+        Zeile.Schreiben(Pos);
+        Pos.Post();
     }
 }
 

@@ -16,6 +16,7 @@
 
 class QWidget;
 class TPlanSitzung;
+class TPositionsZeile;
 class TTable;
 class TTempTable;
 
@@ -102,10 +103,10 @@ private:
     bool IstSpannenGruppe(int Gruppe);
     void Satz(Zaehler& Z);
     bool ZeileZaehlt(TTable& Zeile, int Zahn, int TeleskopPrivat, bool& AbweichungBekannt, bool& Abweichung);
-    void ZeileBuchen(TTable& Zeile, int Zahn, double SatzAnzahl, bool Privat);
-    void Menge(TTable& Pos, TTable& Zeile, int Zahn, double SatzAnzahl, int Gruppe);
-    void Maximum(TTable& Pos, TTable& Zeile, int Zahn);
-    void NullzeilenLoeschen();
+    void ZeileBuchen(Zaehler& Z, TTable& Zeile, int Zahn, double SatzAnzahl, bool Privat);
+    void Menge(TPositionsZeile& Pos, TTable& Zeile, int Zahn, double SatzAnzahl, int Gruppe);
+    void Maximum(TPositionsZeile& Pos, TTable& Zeile, int Zahn);
+    void PositionenSchreiben(const Zaehler& Z);
     void AusgeschlosseneLoeschen();
     void MaterialAbfragen(const Zaehler& Z);
     void MaterialZeilen();

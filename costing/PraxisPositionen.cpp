@@ -16,7 +16,11 @@
 #include <QVariant>
 
 #include <array>
+#include <deque>
+#include <map>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 namespace {
 using namespace PositionsFelder;
@@ -31,9 +35,30 @@ bool B(const TDataSet& T, const char* Feld)
     return T.FieldByName(QLatin1String(Feld)).AsBoolean();
 }
 
+bool B(const TPositionsZeile& Z, const char* Feld)
+{
+    const QVariant W = Z.Wert(QLatin1String(Feld));
+    return !W.isNull() && W.toBool();
+}
+
 void Leeren(TDataSet& T, const QString& Feld)
 {
     T.FieldByName(Feld).Clear();
+}
+
+void Leeren(TPositionsZeile& Z, const QString& Feld)
+{
+    Z.Setzen(Feld, QVariant());
+}
+
+void SetI(TDataSet& T, const QString& Feld, int Wert)
+{
+    T.FieldByName(Feld).SetAsInteger(Wert);
+}
+
+void SetI(TPositionsZeile& Z, const QString& Feld, int Wert)
+{
+    Z.Setzen(Feld, Wert);
 }
 
 QList<int> AlleZaehne()
@@ -45,7 +70,7 @@ QList<int> AlleZaehne()
     return Zaehne;
 }
 
-double Summe(const TDataSet& T, const QStringList& Felder)
+double Summe(const TPositionsZeile& T, const QStringList& Felder)
 {
     double Wert = 0;
     for (const QString& Feld : Felder)
@@ -206,6 +231,38 @@ struct TPraxisPositionen::Lauf {
     // The practice cost bearer the walk found last, and the jumbos it read.
     std::optional<int>* KoTrGefunden = nullptr;
     TJumboLauf* Jumbos = nullptr;
+    Sammlung* Gesammelt = nullptr;
+};
+
+// The rows of the level the expansion counts into (all but the hand-made
+// ones), held in memory while the walk collects: the rows the table kept, in
+// the order of its primary index, then the new ones in the order the walk
+// made them, which is the order their numbers take when they are written.
+struct TPraxisPositionen::Sammlung {
+    struct Eintrag {
+        TPositionsZeile Zeile;
+        int Liste = 0, KoTr = 0, Abdingung = 0;
+        QString Nummer;           // as the table keeps it
+        QVariantList Schluessel;  // the primary key of a kept row; empty for a new one
+    };
+    std::deque<Eintrag> Zeilen;
+    // Where the rows of a service and cost bearer stand, in that order.
+    std::map<std::tuple<int, QString, int>, std::vector<size_t>> Nach;
+
+    Eintrag& Aufnehmen(TPositionsZeile Zeile, int Abdingung, QVariantList Schluessel)
+    {
+        Eintrag& E = Zeilen.emplace_back(Eintrag{std::move(Zeile), 0, 0, Abdingung, QString(), std::move(Schluessel)});
+        E.Liste = I(E.Zeile, "Liste");
+        E.KoTr = I(E.Zeile, "KoTr");
+        E.Nummer = E.Zeile.Wert(S("Nummer")).toString();
+        Nach[std::make_tuple(E.Liste, E.Nummer, E.KoTr)].push_back(Zeilen.size() - 1);
+        return E;
+    }
+    const std::vector<size_t>* Von(int Liste, const QString& Nummer, int KoTr) const
+    {
+        const auto It = Nach.find(std::make_tuple(Liste, Nummer, KoTr));
+        return It == Nach.end() ? nullptr : &It->second;
+    }
 };
 
 TPraxisPositionen::TPraxisPositionen(TPlanSitzung& S) : Sitzung(S)
@@ -303,6 +360,16 @@ void TPraxisPositionen::Berechnen()
     {
         const TKatalogMerkerZeit Merker(Z);
         T.SetIndexFieldNames(PrimaerIndex);
+        Sammlung Gesammelt;
+        const QStringList Schluesselfelder = PrimaerIndex.split(QLatin1Char(';'));
+        for (T.First(); !T.Eof(); T.Next()) {
+            if (I(T, "PlanungNr") != Ebene || B(T, "Manuell"))
+                continue;
+            QVariantList Schluessel;
+            for (const QString& Feld : Schluesselfelder)
+                Schluessel << T.FieldByName(Feld).Value();
+            Gesammelt.Aufnehmen(TPositionsZeile::Gelesen(T), I(T, "Abdingung"), Schluessel);
+        }
         TOffen Spannen(Z.tblSpanne);
         std::unique_ptr<TTable> Wahl = Nachschlagen("ZaGZSPlanWahl.db", "Buchung;PlanungNr;Jumbo;Zahn;Liste;Nummer");
         Z.Anzeige.Sanduhr = true;
@@ -336,15 +403,14 @@ void TPraxisPositionen::Berechnen()
                 R.Wahl = Wahl.get();
                 R.KoTrGefunden = &KoTrGefunden;
                 R.Jumbos = &Jumbos;
+                R.Gesammelt = &Gesammelt;
                 Satz(R);
             }
             Jumbos.Abschliessen();
             if (P.BookmarkValid(Stand))
                 P.GotoBookmark(Stand);
         }
-        T.CancelRange();
-
-        Abschliessen();
+        Abschliessen(Gesammelt);
         Ausschliessen();
         KlammernPruefen();
     }
@@ -459,7 +525,6 @@ bool TPraxisPositionen::ZeileZaehlt(Lauf& R, TTable& L)
 
 void TPraxisPositionen::ZeileBuchen(Lauf& R, TTable& L)
 {
-    TTempTable& T = Sitzung.tblTZaPos;
     const int Liste = I(L, "Liste");
     const QString Nummer = L.FieldByName(S("Nummer")).AsString();
     const int KoTr = I(L, "Kostentraeger");
@@ -476,58 +541,57 @@ void TPraxisPositionen::ZeileBuchen(Lauf& R, TTable& L)
     if (Kenner == 1)
         Faktor = 0;
 
-    bool Gefunden = false;
-    // The range stands on its first row.
-    T.SetRange({Ebene, Liste, Nummer, KoTr, false, Abdingung}, {Ebene, Liste, Nummer, KoTr, false, Abdingung});
-    for (; !T.Eof(); T.Next()) {
-        if (B(T, "Changed") || F(T, S("Faktor")) == Faktor) {
-            Gefunden = true;
-            break;
+    // The row the line counts into: the first of its service, cost bearer
+    // and agreement the user changed or that has the line's factor, found
+    // by the number as the table keeps it.
+    Sammlung& G = *R.Gesammelt;
+    TPositionsZeile* T = nullptr;
+    if (const std::vector<size_t>* Reihe = G.Von(Liste, Nummer, KoTr))
+        for (size_t i : *Reihe) {
+            Sammlung::Eintrag& E = G.Zeilen[i];
+            if (E.Abdingung == Abdingung && (B(E.Zeile, "Changed") || F(E.Zeile, S("Faktor")) == Faktor)) {
+                T = &E.Zeile;
+                break;
+            }
         }
-    }
-    // A new row takes its factor and first count before it is posted: one
-    // write instead of two.
-    if (Gefunden) {
-        T.Edit();
-    } else {
-        T.Tag = 1;
-        T.Append();
-        T.FieldByName(S("PlanungNr")).SetAsInteger(Ebene);
-        T.FieldByName(S("Liste")).SetAsInteger(Liste);
-        T.FieldByName(S("Nummer")).SetAsString(Nummer);
-        T.FieldByName(S("FunAest")).SetAsInteger(FunAest);
-        T.FieldByName(S("KoTr")).SetAsInteger(KoTr);
-        T.FieldByName(S("PreisGruppe")).SetAsInteger(0);
-        Leeren(T, S("WertPrivat"));
-        Leeren(T, S("WertKasse"));
-        T.FieldByName(S("Abdingung")).SetAsInteger(Abdingung);
+    if (!T) {
+        TPositionsZeile Neu(Sitzung.tblTZaPos);
+        // What a new record of the table starts with.
+        Neu.Setzen(S("Manuell"), false);
+        Neu.Setzen(S("Changed"), false);
+        Neu.Setzen(S("PlanungNr"), Ebene);
+        Neu.Setzen(S("Liste"), Liste);
+        Neu.Setzen(S("Nummer"), Nummer);
+        Neu.Setzen(S("FunAest"), FunAest);
+        Neu.Setzen(S("KoTr"), KoTr);
+        Neu.Setzen(S("PreisGruppe"), 0);
+        Leeren(Neu, S("WertPrivat"));
+        Leeren(Neu, S("WertKasse"));
+        Neu.Setzen(S("Abdingung"), Abdingung);
         // An optional line counts only when its position was chosen.
         const bool Privat = (FunAest >= 1 && FunAest <= 3) || R.Privat || KoTr == 6;
-        T.FieldByName(S("Privat")).SetAsInteger(Privat ? 1 : 0);
+        Neu.Setzen(S("Privat"), Privat ? 1 : 0);
         if (Katalogzeile) {
-            T.FieldByName(S("Punkte")).SetValue(Katalogzeile->Preis0);
-            T.FieldByName(S("Zusatz")).SetValue(Katalogzeile->Zusatz);
-            T.FieldByName(S("Begruendung")).SetValue(Katalogzeile->Begruendung);
-            T.FieldByName(S("Kenner")).SetValue(Katalogzeile->KennerWert);
+            Neu.Setzen(S("Punkte"), Katalogzeile->Preis0);
+            Neu.Setzen(S("Zusatz"), Katalogzeile->Zusatz);
+            Neu.Setzen(S("Begruendung"), Katalogzeile->Begruendung);
+            Neu.Setzen(S("Kenner"), Katalogzeile->KennerWert);
         }
+        T = &G.Aufnehmen(std::move(Neu), Abdingung, {}).Zeile;
     }
-    if (!B(T, "Changed")) {
-        if (I(T, "Kenner") == 1)
-            Leeren(T, S("Faktor"));
+    if (!B(*T, "Changed")) {
+        if (I(*T, "Kenner") == 1)
+            Leeren(*T, S("Faktor"));
         else
-            SetF(T, S("Faktor"), Faktor);
+            SetF(*T, S("Faktor"), Faktor);
     }
-    Menge(R, L);
-    T.Post();
-    T.Tag = 0;
-    // The range stays for the next line's search; the maximum, when the
-    // line has one, looks beyond it.
+    Menge(R, *T, L);
+    // The maximum, when the line has one, may act on another row.
     Maximum(R, L);
 }
 
-void TPraxisPositionen::Menge(Lauf& R, TTable& L)
+void TPraxisPositionen::Menge(Lauf& R, TPositionsZeile& T, TTable& L)
 {
-    TTempTable& T = Sitzung.tblTZaPos;
     const double A = F(L, S("Anzahl"));
     const int t = R.Zahn, q = R.Quadrant;
     const bool Oben = q == 1 || q == 2, Unten = q == 3 || q == 4;
@@ -593,7 +657,6 @@ void TPraxisPositionen::Menge(Lauf& R, TTable& L)
 
 void TPraxisPositionen::Maximum(Lauf& R, TTable& L)
 {
-    TTempTable& T = Sitzung.tblTZaPos;
     const int Auf = I(L, "MaxMengeAuf");
     const double X = F(L, S("MaxMenge"));
     if (Auf <= 0 || X == 0 || R.Zahn <= 10)
@@ -608,10 +671,18 @@ void TPraxisPositionen::Maximum(Lauf& R, TTable& L)
         else if (R.TeleskopPrivat == 2 || R.TeleskopPrivat == 10)
             K = 2;
     }
-    const QVariantList Schluessel{Ebene, I(L, "Liste"), L.FieldByName(S("Nummer")).AsString(), K, false};
-    T.CancelRange();
-    if (!T.FindKey(Schluessel))
+    // The first row of the service and cost bearer in the order of the
+    // table's primary index: the lowest agreement, then the oldest row.
+    const std::vector<size_t>* Reihe = R.Gesammelt->Von(I(L, "Liste"), L.FieldByName(S("Nummer")).AsString(), K);
+    if (!Reihe || Reihe->empty())
         return;
+    Sammlung::Eintrag* Erster = nullptr;
+    for (size_t i : *Reihe) {
+        Sammlung::Eintrag& E = R.Gesammelt->Zeilen[i];
+        if (!Erster || E.Abdingung < Erster->Abdingung)
+            Erster = &E;
+    }
+    TPositionsZeile& T = Erster->Zeile;
     // The smallest maximum of the lines feeding a row holds; an empty field
     // has none yet.
     auto Kleiner = [&T, X](const QString& Feld) {
@@ -619,7 +690,6 @@ void TPraxisPositionen::Maximum(Lauf& R, TTable& L)
         if (Alt == 0 || X < Alt)
             SetF(T, Feld, X);
     };
-    T.Edit();
     switch (Auf) {
     case 1:
         if (X < F(T, M(R.Zahn)))
@@ -638,115 +708,154 @@ void TPraxisPositionen::Maximum(Lauf& R, TTable& L)
     default:
         break;
     }
-    T.Post();
 }
 
 // Caps, quantity, teeth text, order and value of every row of every level.
-void TPraxisPositionen::Abschliessen()
+// The rows the walk collected are finished in memory and written once; every
+// other row (other levels, hand-made ones) is read, finished and written only
+// when that changes it.
+void TPraxisPositionen::Abschliessen(Sammlung& Gesammelt)
 {
     TTempTable& T = Sitzung.tblTZaPos;
-    QStringList Zahnfelder, Quadranten, QAbzuege;
-    for (int Zahn : AlleZaehne())
-        Zahnfelder << M(Zahn);
-    for (int q = 1; q <= 4; ++q) {
-        Quadranten << Q(q);
-        QAbzuege << QA(q);
+    T.CancelRange();
+    for (Sammlung::Eintrag& E : Gesammelt.Zeilen) {
+        const bool Bleibt = ZeileAbschliessen(E.Zeile);
+        if (E.Schluessel.isEmpty()) {
+            if (!Bleibt)
+                continue;
+            T.Tag = 1;
+            T.Append();
+            E.Zeile.Schreiben(T);
+            T.Post();
+            T.Tag = 0;
+            continue;
+        }
+        if (!Bleibt || E.Zeile.Geaendert()) {
+            if (!T.FindKey(E.Schluessel))
+                continue;
+            if (!Bleibt) {
+                T.Delete();
+                continue;
+            }
+            T.Edit();
+            E.Zeile.Schreiben(T);
+            T.Post();
+        }
     }
+    T.First();
+    while (!T.Eof()) {
+        if (I(T, "PlanungNr") == Ebene && !B(T, "Manuell")) {
+            T.Next();
+            continue;
+        }
+        TPositionsZeile Zeile = TPositionsZeile::Gelesen(T);
+        if (!ZeileAbschliessen(Zeile)) {
+            T.Delete();
+            continue;
+        }
+        if (Zeile.Geaendert()) {
+            T.Edit();
+            Zeile.Schreiben(T);
+            T.Post();
+        }
+        T.Next();
+    }
+}
+
+bool TPraxisPositionen::ZeileAbschliessen(TPositionsZeile& T)
+{
+    static const QStringList Zahnfelder = [] {
+        QStringList Felder;
+        for (int Zahn : AlleZaehne())
+            Felder << M(Zahn);
+        return Felder;
+    }();
+    static const QStringList Quadranten{Q(1), Q(2), Q(3), Q(4)}, QAbzuege{QA(1), QA(2), QA(3), QA(4)};
     static const char* const QuadrantText[4] = {"18-11", "21-28", "38-31", "41-48"};
     auto Senken = [&T](const QString& Feld, double Grenze) {
         if (F(T, Feld) > Grenze)
             SetF(T, Feld, Grenze);
     };
 
-    T.First();
-    while (!T.Eof()) {
-        T.Edit();
-        const double MaxKiefer = F(T, S("MaxKiefer")), MaxQuadrant = F(T, S("MaxQuadrant")),
-                     MaxArbeit = F(T, S("MaxArbeit"));
-        if (MaxKiefer > 0.01) {
-            Senken(S("OK"), MaxKiefer);
-            Senken(S("UK"), MaxKiefer);
-        }
-        if (MaxQuadrant > 0.01)
-            for (const QString& Feld : Quadranten)
-                Senken(Feld, MaxQuadrant);
-        if (MaxArbeit > 0.01)
-            Senken(S("Arbeit"), MaxArbeit);
-
-        const bool Manuell = B(T, "Manuell"), Geaendert = B(T, "Changed");
-        const double OK = F(T, S("OK")), UK = F(T, S("UK"));
-        const double Arbeit = F(T, S("Arbeit"));
-        const double QSumme = Summe(T, Quadranten);
-        const double Spannen = F(T, S("OKSpanne")) + F(T, S("UKSpanne"));
-        double Menge = F(T, S("Menge"));
-        if (!Manuell && !Geaendert) {
-            const double Zaehne = Summe(T, Zahnfelder);
-            double Wert = 0;
-            if (Arbeit != 0)
-                Wert = Arbeit;
-            else if (OK > 0.01 || UK > 0.01 || OK + UK != 0)
-                Wert = OK + UK;
-            else if (QSumme != 0)
-                Wert = QSumme;
-            else if (Spannen != 0)
-                Wert = Spannen;
-            else if (Zaehne != 0)
-                Wert = Zaehne;
-            else
-                Wert = Menge;
-            double Abzug = F(T, S("Abzug"));
-            if (Abzug == 0)
-                Abzug = F(T, S("OKAbzug")) + F(T, S("UKAbzug"));
-            if (Abzug == 0)
-                Abzug = Summe(T, QAbzuege);
-            if (Abzug == 0)
-                Abzug = F(T, S("OKSpanneAbzug")) + F(T, S("UKSpanneAbzug"));
-            Menge = Wert + Abzug;
-            SetF(T, S("Menge"), Menge);
-        }
-
-        if (!Manuell) {
-            QString Text;
-            if (Arbeit == 0) {
-                if (OK > 0.01 || UK > 0.01) {
-                    QStringList Teile;
-                    if (OK != 0)
-                        Teile << S("OK");
-                    if (UK != 0)
-                        Teile << S("UK");
-                    Text = Teile.join(QLatin1Char(','));
-                } else if (QSumme != 0) {
-                    QStringList Teile;
-                    for (int q = 1; q <= 4; ++q)
-                        if (F(T, Q(q)) != 0)
-                            Teile << S(QuadrantText[q - 1]);
-                    Text = Teile.join(QLatin1Char(','));
-                } else if (Spannen != 0) {
-                    if (!SpannenTextBekannt) {
-                        SpannenText = BrueckenSpannenText();
-                        SpannenTextBekannt = true;
-                    }
-                    Text = SpannenText;
-                } else {
-                    QStringList Teile;
-                    for (int Zahn : AlleZaehne())
-                        if (F(T, M(Zahn)) != 0)
-                            Teile << QString::number(Zahn);
-                    Text = Teile.join(QLatin1Char(','));
-                }
-            }
-            T.FieldByName(S("Zaehne")).SetAsString(Text);
-        }
-        T.FieldByName(S("Sort")).SetAsInteger(SortWert(I(T, "KoTr"), Menge));
-        T.Post();
-
-        Bewerten();
-        T.Post();
-        if (F(T, S("Menge")) == 0 && !B(T, "Changed"))
-            T.Delete();
-        else
-            T.Next();
+    const double MaxKiefer = F(T, S("MaxKiefer")), MaxQuadrant = F(T, S("MaxQuadrant")),
+                 MaxArbeit = F(T, S("MaxArbeit"));
+    if (MaxKiefer > 0.01) {
+        Senken(S("OK"), MaxKiefer);
+        Senken(S("UK"), MaxKiefer);
     }
+    if (MaxQuadrant > 0.01)
+        for (const QString& Feld : Quadranten)
+            Senken(Feld, MaxQuadrant);
+    if (MaxArbeit > 0.01)
+        Senken(S("Arbeit"), MaxArbeit);
+
+    const bool Manuell = B(T, "Manuell"), Geaendert = B(T, "Changed");
+    const double OK = F(T, S("OK")), UK = F(T, S("UK"));
+    const double Arbeit = F(T, S("Arbeit"));
+    const double QSumme = Summe(T, Quadranten);
+    const double Spannen = F(T, S("OKSpanne")) + F(T, S("UKSpanne"));
+    double Menge = F(T, S("Menge"));
+    if (!Manuell && !Geaendert) {
+        const double Zaehne = Summe(T, Zahnfelder);
+        double Wert = 0;
+        if (Arbeit != 0)
+            Wert = Arbeit;
+        else if (OK > 0.01 || UK > 0.01 || OK + UK != 0)
+            Wert = OK + UK;
+        else if (QSumme != 0)
+            Wert = QSumme;
+        else if (Spannen != 0)
+            Wert = Spannen;
+        else if (Zaehne != 0)
+            Wert = Zaehne;
+        else
+            Wert = Menge;
+        double Abzug = F(T, S("Abzug"));
+        if (Abzug == 0)
+            Abzug = F(T, S("OKAbzug")) + F(T, S("UKAbzug"));
+        if (Abzug == 0)
+            Abzug = Summe(T, QAbzuege);
+        if (Abzug == 0)
+            Abzug = F(T, S("OKSpanneAbzug")) + F(T, S("UKSpanneAbzug"));
+        Menge = Wert + Abzug;
+        SetF(T, S("Menge"), Menge);
+    }
+
+    if (!Manuell) {
+        QString Text;
+        if (Arbeit == 0) {
+            if (OK > 0.01 || UK > 0.01) {
+                QStringList Teile;
+                if (OK != 0)
+                    Teile << S("OK");
+                if (UK != 0)
+                    Teile << S("UK");
+                Text = Teile.join(QLatin1Char(','));
+            } else if (QSumme != 0) {
+                QStringList Teile;
+                for (int q = 1; q <= 4; ++q)
+                    if (F(T, Q(q)) != 0)
+                        Teile << S(QuadrantText[q - 1]);
+                Text = Teile.join(QLatin1Char(','));
+            } else if (Spannen != 0) {
+                if (!SpannenTextBekannt) {
+                    SpannenText = BrueckenSpannenText();
+                    SpannenTextBekannt = true;
+                }
+                Text = SpannenText;
+            } else {
+                QStringList Teile;
+                for (int Zahn : AlleZaehne())
+                    if (F(T, M(Zahn)) != 0)
+                        Teile << QString::number(Zahn);
+                Text = Teile.join(QLatin1Char(','));
+            }
+        }
+        T.Setzen(S("Zaehne"), Text);
+    }
+    SetI(T, S("Sort"), SortWert(I(T, "KoTr"), Menge));
+    Werten(T);
+    return F(T, S("Menge")) != 0 || B(T, "Changed");
 }
 
 // Services that the statutory billing excludes go from every level and cost
@@ -838,9 +947,16 @@ void TPraxisPositionen::KlammernPruefen()
 void TPraxisPositionen::Bewerten()
 {
     TTempTable& T = Sitzung.tblTZaPos;
-    const bool p = ListePrivat(I(T, "Liste"));
     if (!InBearbeitung(T))
         T.Edit();
+    Werten(T);
+}
+
+// The row's value by cost bearer, its factor and its place in the order.
+template <class Zeile>
+void TPraxisPositionen::Werten(Zeile& T)
+{
+    const bool p = ListePrivat(I(T, "Liste"));
     Leeren(T, S("WertAbzug"));
     Leeren(T, S("WertKasse"));
     Leeren(T, S("WertPrivat"));
@@ -874,7 +990,7 @@ void TPraxisPositionen::Bewerten()
         SetF(T, S("WertAbzug"), Material ? RoundMoney(Qm * P) : RoundMoney(Qm * RoundMoney(P * W)));
         Leeren(T, S("Faktor"));
     }
-    T.FieldByName(S("Sort")).SetAsInteger(SortWert(KoTr, Qm));
+    SetI(T, S("Sort"), SortWert(KoTr, Qm));
 }
 
 // ---------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 
 class TDataSet;
 class TKatalogMerker;
+class TPositionsZeile;
 class TPlanSitzung;
 class TTable;
 class TTempTable;
@@ -53,14 +54,19 @@ public:
 
 private:
     struct Lauf;
+    struct Sammlung;
     bool NurErzeugteZeilen();
     void ZeilenLeeren();
     void Satz(Lauf& R);
     bool ZeileZaehlt(Lauf& R, TTable& Zeile);
     void ZeileBuchen(Lauf& R, TTable& Zeile);
-    void Menge(Lauf& R, TTable& Zeile);
+    void Menge(Lauf& R, TPositionsZeile& Pos, TTable& Zeile);
     void Maximum(Lauf& R, TTable& Zeile);
-    void Abschliessen();
+    void Abschliessen(Sammlung& Gesammelt);
+    // Caps, quantity, teeth text and value of one row; whether it stays.
+    bool ZeileAbschliessen(TPositionsZeile& Zeile);
+    template <class Zeile>
+    void Werten(Zeile& T);
     void Ausschliessen();
     void KlammernPruefen();
     bool ListePrivat(int Liste);

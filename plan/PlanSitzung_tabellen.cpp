@@ -7,6 +7,7 @@
 #include "core/TGzsDB.h"
 #include "costing/PlanKuerzelIndex.h"
 #include "documents/ArchivModul.h"
+#include "platform/engine/TDatabase.h"
 
 namespace {
 const QString Daruze = QStringLiteral("Daruze");
@@ -331,9 +332,30 @@ void TPlanSitzung::AusblendenBerechnen(TDataSet& DataSet)
                         .isNull();
         };
         auto Lesen = [&] { return std::pair<int, int>(Vorhanden(Kunde) ? 1 : 0, Vorhanden(QVariant()) ? 1 : 0); };
+        // In a run the lines any mark names are read once, in one pass over
+        // the marks (through a cursor of its own, the shared one stays); a
+        // line among them is looked up as before.
+        auto Benannt = [&] {
+            QSet<int> Zeilen;
+            TDatabase* Db = Ausblend->DatabaseObject();
+            TTable Alle(Db ? &Db->Session() : nullptr);
+            Alle.SetDatabaseName(Ausblend->DatabaseName());
+            Alle.SetTableName(Ausblend->TableName());
+            Alle.ReadOnly = true;
+            Alle.Open();
+            const TField& DateiFeld = Alle.FieldByName(QStringLiteral("Datei"));
+            const TField& Zeile = Alle.FieldByName(QStringLiteral("Datensatz"));
+            for (Alle.First(); !Alle.Eof(); Alle.Next())
+                if (!DateiFeld.IsNull() && DateiFeld.AsInteger() == Datei && !Zeile.IsNull())
+                    Zeilen.insert(Zeile.AsInteger());
+            return Zeilen;
+        };
         TKatalogMerker* Merker = KatalogMerkerVon(*this);
         const std::pair<int, int> Marken =
-            Merker && !Counter.isNull() ? Merker->Ausblendung(Praxis, Counter.toInt(), Kunde, Lesen) : Lesen();
+            !Merker || Counter.isNull() ? Lesen()
+            : Merker->AusblendZeilen(Praxis, Benannt).contains(Counter.toInt())
+                ? Merker->Ausblendung(Praxis, Counter.toInt(), Kunde, Lesen)
+                : std::pair<int, int>(0, 0);
         Ausblenden = Marken.first;
         AlleAusblenden = Marken.second;
     }

@@ -216,16 +216,19 @@ int main(int argc, char** argv)
             return Roh().Lesen(Env().Mittel) > 0 ? QString() : QStringLiteral("the raw reads found no jumbo lines");
         },
         {{"costing run, 96 records against 12", "Sums_96Records", "Sums_12Records", 10.0},
-         // Beyond these reads the run posts its positions into temporary
-         // tables, asks the plan tooth by tooth, opens and closes the tables
-         // its parts ask for and builds the voucher lines. Counted in
-         // instructions (about 32 million a run against 11 million for the
-         // raw reads), a run spends: fetching rows 30%, of which SQLite's
-         // own steps are half; posting about 160 rows 22% and the edits
-         // before them 10%; calculated fields, computed again on every move
-         // and every value set, 16%; opening tables 4%; finding
-         // fields by name 4%. The raw side's text conversions of numbers
-         // are a good part of its own cost.
-         {"costing run of 30 records against its raw reads", "Sums_30Records", "Sums_30RecordsRawReads", 2.0}},
-        [] { Env().Freigeben(); }, {}, 5);
+         // Beyond these reads the run asks the plan tooth by tooth, opens
+         // and closes the tables its parts ask for, builds the voucher lines
+         // and writes its positions and sums. The positions are counted in
+         // memory and each row is written once, as one insert; a finishing
+         // pass writes only rows it changes. Counted in instructions, a run
+         // takes about 13 million against 11 million for the raw reads
+         // (29 million while every count was posted); fetching rows and
+         // calculated fields are the largest parts left. The code has
+         // reached the goal, so the pair is held to it closely (see
+         // bench/support/BenchRatio.h).
+         {"costing run of 30 records against its raw reads", "Sums_30Records", "Sums_30RecordsRawReads", 2.0, true,
+          true}},
+        // Fifteen rounds: the gated pair takes the median of its rounds,
+        // and a round of it lasts some tens of milliseconds.
+        [] { Env().Freigeben(); }, {}, 15);
 }

@@ -11,7 +11,12 @@
 //
 // A ratio above its goal is reported but does not fail: a different machine
 // moves ratios around their goal. Only a ratio beyond three times its goal
-// fails the run, which a real collapse of our side still reaches.
+// fails the run, which a real collapse of our side still reaches. A pair
+// whose code has reached its goal is held closer: it fails beyond 1.75 times
+// its goal, measured as the median of the ratios of each round's two sides.
+// Each round's sides run back to back under the same load, and the median
+// leaves out the rounds a burst of load hit on one side only, so load cannot
+// push it past the gate, while our side made twice as slow still crosses it.
 //
 // The cases of a pair are registered without Repetitions(): the rounds are
 // the repetitions, given by the main or by --benchmark_repetitions. A case in
@@ -32,10 +37,12 @@
 namespace bench {
 
 constexpr double FailFactor = 3.0;
+constexpr double ReachedFailFactor = 1.75;
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> Times;  // time per iteration in nanoseconds
+    std::map<std::string, double> Times;  // time per iteration in nanoseconds, the fastest round
+    std::map<std::string, std::vector<double>> RoundTimes;  // the same, every round in order
 
     // Plain text: the log of a CI run is read as text, not on a terminal.
     RatioReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
@@ -64,6 +71,7 @@ public:
             auto [It, New] = Times.emplace(R.run_name.function_name, Time);
             if (!New)
                 It->second = std::min(It->second, Time);
+            RoundTimes[R.run_name.function_name].push_back(Time);
         }
         ConsoleReporter::ReportRuns(Runs);
     }
@@ -94,10 +102,31 @@ struct Goal {
     // A pair whose code is still far from its goal is printed but does not
     // fail the run until that work is done; it says so behind its ratio.
     bool Gated = true;
+    // The code has reached the goal: the gate stands at 1.75 times it, on
+    // the median of the rounds' ratios.
+    bool Reached = false;
 };
 
+// The median of the ratios of the two sides round by round; 0 when no
+// round ran both. The first of three or more rounds is left out: it reads
+// and prepares what every later round finds ready.
+inline double MedianRoundRatio(const std::vector<double>& Ours, const std::vector<double>& Plain)
+{
+    std::vector<double> Ratios;
+    const size_t Both = std::min(Ours.size(), Plain.size());
+    for (size_t I = Both >= 3 ? 1 : 0; I < Both; ++I)
+        if (Plain[I] > 0)
+            Ratios.push_back(Ours[I] / Plain[I]);
+    if (Ratios.empty())
+        return 0;
+    std::sort(Ratios.begin(), Ratios.end());
+    const size_t Mitte = Ratios.size() / 2;
+    return Ratios.size() % 2 ? Ratios[Mitte] : (Ratios[Mitte - 1] + Ratios[Mitte]) / 2;
+}
+
 // Prints "ratio <name> <ratio> (goal <limit>)" for every pair that ran, with
-// "above goal" or "FAILED" behind it, and returns the number of failures.
+// "above goal" or "FAILED" behind it, and returns the number of failures. A
+// pair that reached its goal prints the median of its rounds' ratios beside.
 inline int CheckRatios(const RatioReporter& Reporter, const std::vector<Goal>& Goals)
 {
     int Failed = 0;
@@ -107,13 +136,27 @@ inline int CheckRatios(const RatioReporter& Reporter, const std::vector<Goal>& G
         if (Ours == Reporter.Times.end() || Plain == Reporter.Times.end() || Plain->second <= 0)
             continue;  // a filter ran only one side
         const double Ratio = Ours->second / Plain->second;
-        const bool Beyond = Ratio > FailFactor * G.Limit;
+        double Gated = Ratio;
+        double Factor = FailFactor;
+        std::string Median;
+        if (G.Reached) {
+            const auto OursRounds = Reporter.RoundTimes.find(G.Ours);
+            const auto PlainRounds = Reporter.RoundTimes.find(G.Plain);
+            if (OursRounds != Reporter.RoundTimes.end() && PlainRounds != Reporter.RoundTimes.end()) {
+                Gated = MedianRoundRatio(OursRounds->second, PlainRounds->second);
+                Factor = ReachedFailFactor;
+                char Text[96];
+                std::snprintf(Text, sizeof Text, ", median of rounds %.2f, gate %.2f", Gated, Factor * G.Limit);
+                Median = Text;
+            }
+        }
+        const bool Beyond = Gated > Factor * G.Limit;
         const bool Bad = Beyond && G.Gated;
         const char* Mark = Bad      ? "  FAILED"
                            : Beyond ? "  beyond the gate, not gated yet"
-                           : Ratio > G.Limit ? "  above goal"
+                           : Gated > G.Limit ? "  above goal"
                                              : "";
-        std::printf("ratio %-50s %6.2f (goal %.1f)%s\n", G.Name, Ratio, G.Limit, Mark);
+        std::printf("ratio %-50s %6.2f (goal %.1f%s)%s\n", G.Name, Ratio, G.Limit, Median.c_str(), Mark);
         Failed += Bad;
     }
     std::fflush(stdout);

@@ -7,6 +7,7 @@
 // line under test; the other records only stand on teeth for the relation
 // tests (jumbo 0 does not exist, so they count nothing themselves). Article
 // 1/1022 "Vollkrone Metall" is the counted article unless a row says another.
+#include "tests/programsupport/GeschriebeneZeilen.h"
 #include "tests/programsupport/PlanFixture.h"
 
 #include "core/TGzsDB.h"
@@ -1127,6 +1128,29 @@ TEST_F(LaborLaufTest, EveryRunStartsFromEmptyPositionsWhateverTheTableWasLeftIn)
     T.Close();
     Rechnen();
     EXPECT_EQ(Text(Positionen()), Erste);
+}
+
+// Three records count into one row per article: each row is written once,
+// as one insert, when the walk is done (a row posted at every count went
+// through an insert and an update per line); a row whose count came to
+// nothing is not written at all.
+TEST_F(LaborLaufTest, EachRowIsWrittenOnceAndARowOfNothingNever)
+{
+    Zeile({});
+    Zeile({{QStringLiteral("Nummer"), QStringLiteral("1023")}, {QStringLiteral("Anzahl"), 0}});
+    Zeile({{QStringLiteral("Nummer"), QStringLiteral("1024")}, {QStringLiteral("MaxMengeAuf"), 4},
+           {QStringLiteral("MaxMenge"), 2}});
+    QList<Rec> Alle;
+    for (int Zahn : {14, 15, 16}) {
+        Rec R;
+        R.Zahn = Zahn;
+        Alle << R;
+    }
+    Saetze(Alle);
+    TGeschriebeneZeilen Geschrieben(S->tblTPos, {QStringLiteral("Liste"), QStringLiteral("Nummer"), QStringLiteral("KoTr")});
+    Rechnen();
+    EXPECT_EQ(Text(Positionen()), QStringLiteral("1/1022/0=3 1/1024/0=2"));
+    EXPECT_EQ(Geschrieben.Text().toStdString(), "1/1022/0: insert; 1/1024/0: insert");
 }
 
 // A level of 48 records: catalogue lines are read by key and range only, so

@@ -9,6 +9,7 @@
 // 98H/2 17, M99 12.50 (material), 0/2210 1322, 0/0060 261, 0/0065 80.
 // Point values: statutory 0.9, private 0.5625, the voucher's 0.8765.
 #include "tests/programsupport/PlanFixture.h"
+#include "tests/programsupport/GeschriebeneZeilen.h"
 
 #include "core/PrGlobal.h"
 #include "core/TGzsDB.h"
@@ -790,6 +791,25 @@ TEST_F(PraxisBehaltenTest, ExcludedServicesGoOnlyBesideAStatutoryRow)
                {Str("Manuell"), true}, {Str("Menge"), 1}});
     Rechnen(true);
     EXPECT_EQ(Zeilen(), Str("2/0/0060/2=1 2/0/0065/2=1 2/0/2210/2=1 3/1/19/1=1"));
+}
+
+// A run counts into its rows in memory and writes each row it makes once,
+// as one insert. A row it keeps is written only where the run changes it:
+// the changed row when its counts are cleared and when they are counted
+// again; the hand-made row and the other level, already as the run leaves
+// them, not at all. The service the statutory billing excludes (1/89) goes
+// once the rows are written.
+TEST_F(PraxisBehaltenTest, ARunWritesEachRowItMakesOnceAndNoRowItLeavesAsItWas)
+{
+    Aufbauen();
+    Rechnen(true);
+    const QString Vorher = Zeilen();
+    TGeschriebeneZeilen Geschrieben(T(), {Str("PlanungNr"), Str("Liste"), Str("Nummer"), Str("KoTr")});
+    Rechnen(true);
+    EXPECT_EQ(Geschrieben.Text().toStdString(),
+              "2/0/0060/2: delete insert; 2/0/0065/2: delete insert; 2/0/2210/2: update update; "
+              "2/1/19/1: delete insert; 2/1/20a/1: delete insert; 2/1/89/1: insert delete; 2/1/98a/1: delete insert");
+    EXPECT_EQ(Zeilen(), Vorher);
 }
 
 // ---------------------------------------------------------------------------
