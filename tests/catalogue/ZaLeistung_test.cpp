@@ -52,13 +52,7 @@ protected:
         QDir().mkpath(DsWinOrdner);
         Settings.DsWinPfad = DsWinOrdner;
         // The references start empty, as before a first fetch.
-        TTable T;
-        T.SetDatabaseName(DZ);
-        T.SetTableName(QStringLiteral("GZSBEMAREF.DB"));
-        T.Open();
-        for (T.First(); !T.IsEmpty(); T.First())
-            T.Delete();
-        T.Close();
+        ReferenzenLeeren();
         for (const char* N : {"01", "13A", "02"})
             Artikel(DZ, 1, QLatin1String(N), {{"Bezeichnung", QStringLiteral("BEMA %1").arg(QLatin1String(N))}},
                     QStringLiteral("ZAARTIKEL.DB"));
@@ -68,6 +62,17 @@ protected:
     {
         DsWinVorhanden = false;
         AustauschTest::TearDown();
+    }
+
+    static void ReferenzenLeeren()
+    {
+        TTable T;
+        T.SetDatabaseName(DZ);
+        T.SetTableName(QStringLiteral("GZSBEMAREF.DB"));
+        T.Open();
+        for (T.First(); !T.IsEmpty(); T.First())
+            T.Delete();
+        T.Close();
     }
 
     // Every reference as "Liste|Nummer|GOZListe|GOZNummer".
@@ -529,6 +534,41 @@ TEST_F(ZaLeistungTest, NeinAtEscDropsAGozReferenceTypedWithTheService)
         EXPECT_FALSE(F.isVisible());
         EXPECT_EQ(Referenzen(), QStringList());
         EXPECT_EQ(ArtikelLesen(DZ, 1, QStringLiteral("13A"), QStringLiteral("ZAARTIKEL.DB")), Vorher);
+        TestResponder().Reset();
+    }
+}
+
+// Ctrl+PgDn and Ctrl+PgUp while a GOZ reference is typed into the reference
+// grid of an unchanged service, the cell still open: the reference is stored
+// for that service, nothing is asked, and the editor moves on.
+TEST_F(ZaLeistungTest, CtrlPageKeysStoreAGozReferenceTypedBesideAnUnchangedService)
+{
+    for (const bool Vor : {true, false}) {
+        SCOPED_TRACE(Vor ? "Ctrl+PgDn" : "Ctrl+PgUp");
+        TfrmZaLeistung F;
+        ASSERT_TRUE(F.S.ListeWechseln(1));
+        F.ListenTeileSetzen();
+        ASSERT_TRUE(F.S.tblArtikel.FindKey({1, QStringLiteral("02")}));
+        F.Anzeigen();
+        F.show();
+        QApplication::setActiveWindow(&F);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&F));
+        F.Notebook->setCurrentIndex(1);
+        F.grdBEMAREF->setFocus();
+        QTest::keyClick(F.grdBEMAREF, Qt::Key_Insert);
+        ASSERT_EQ(F.S.tblBEMAREF.State(), dsInsert);
+        F.grdBEMAREF->setCurrentIndex(F.grdBEMAREF->model()->index(0, 0));
+        QTest::keyClick(F.grdBEMAREF, Qt::Key_F2);
+        QWidget* Zelle = QApplication::focusWidget();
+        ASSERT_NE(Zelle, F.grdBEMAREF);
+        QTest::keyClicks(Zelle, QStringLiteral("2197"));
+        QTest::keyClick(Zelle, Vor ? Qt::Key_PageDown : Qt::Key_PageUp, Qt::ControlModifier);
+        ExpectNothingAsked();
+        EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Nummer")).AsString(), Vor ? QStringLiteral("13A") : QStringLiteral("01"));
+        EXPECT_EQ(Referenzen(), QStringList{"1|02|0|2197"});
+        F.hide();
+        F.S.Schliessen();
+        ReferenzenLeeren();
         TestResponder().Reset();
     }
 }
