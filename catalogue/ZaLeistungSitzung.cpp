@@ -157,8 +157,18 @@ bool TZaLeistungSitzung::ListeWechseln(int NeueListe)
 
 void TZaLeistungSitzung::Speichern()
 {
-    if (Bearbeitet())
-        tblArtikel.Post();
+    if (!Bearbeitet())
+        return;
+    tblArtikel.Post();
+    // A GOZ reference typed goes with its service; a row nobody typed into
+    // is no reference.
+    if (::Bearbeitet(tblBEMAREF)) {
+        tblBEMAREF.UpdateRecord();
+        if (tblBEMAREF.Modified())
+            tblBEMAREF.Post();
+        else
+            tblBEMAREF.Cancel();
+    }
 }
 
 void TZaLeistungSitzung::Loeschen()

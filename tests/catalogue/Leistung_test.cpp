@@ -1173,6 +1173,33 @@ TEST_F(LeistungTest, CtrlPageDownStoresALinkTypedIntoAnUnchangedService)
     F.hide();
 }
 
+// The month's turnover typed beside an unchanged service, the edit still
+// focused, goes with the service on Ctrl+PgDn as a link does: stored, nothing
+// asked.
+TEST_F(LeistungTest, CtrlPageDownStoresTheTurnoverTypedBesideAnUnchangedService)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
+    Leistung(7, QStringLiteral("0020"), QStringLiteral("Sockel"));
+    Anfuegen(DZ, QStringLiteral("ARTUMS.DB"), {{"Liste", 7}, {"Nummer", QStringLiteral("0010")}, {"Jahr", 2024}, {"Monat", 3}, {"ST0", 2}});
+    TfrmLeistung F;
+    F.Vorbereiten();
+    Gehe(F.S, QStringLiteral("0010"));
+    F.Anzeigen();
+    Zeigen(F);
+    F.Notebook->setCurrentIndex(3);
+    T_DBEdit* Menge = F.UmsatzSeite->edST[0];
+    Menge->setFocus();
+    Menge->selectAll();
+    QTest::keyClicks(Menge, QStringLiteral("9"));
+    QTest::keyClick(Menge, Qt::Key_PageDown, Qt::ControlModifier);
+    ExpectNothingAsked();
+    EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Nummer")).AsString(), QStringLiteral("0020"));
+    EXPECT_EQ(Zeilen(DZ, QStringLiteral("ARTUMS.DB"), QStringLiteral("Liste;Nummer;Jahr;Monat"), QStringLiteral("ST0"),
+                     Von(7, QStringLiteral("0010"))),
+              QStringList{"9"});
+    F.hide();
+}
+
 // The exchange with the practice system's files does not drop a new service
 // typed into without its number silently: "Nein" keeps it and opens nothing,
 // "Ja" lets it go and opens the exchange.
