@@ -100,9 +100,9 @@ TfrmSymbole::TfrmSymbole(QWidget* Owner, std::unique_ptr<TKatalogSitzung> Sitzun
     };
     // A cell still open when a navigator button or F4 acts is handed in
     // first: an open cell of an unchanged line has not yet put the symbol
-    // into edit state, and the command would pass it by.
-    // A move off a new symbol nobody typed into lands next to it, not a row
-    // further for the symbol going on the way.
+    // into edit state, and the command would pass it by. A move off a new
+    // symbol nobody typed into lands next to it, not a row further for the
+    // symbol going on the way.
     auto* Vorher = new TVorBefehl(this, [this](QObject* Knopf) {
         S->GetipptesUebernehmen();
         const std::pair<TNavigateBtn, int> Schritte[] = {

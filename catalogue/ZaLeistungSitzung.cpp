@@ -160,15 +160,8 @@ void TZaLeistungSitzung::Speichern()
     if (!Bearbeitet())
         return;
     tblArtikel.Post();
-    // A GOZ reference typed goes with its service; a row nobody typed into
-    // is no reference.
-    if (::Bearbeitet(tblBEMAREF)) {
-        tblBEMAREF.UpdateRecord();
-        if (tblBEMAREF.Modified())
-            tblBEMAREF.Post();
-        else
-            tblBEMAREF.Cancel();
-    }
+    // A GOZ reference typed goes with its service, also where no move follows.
+    GetippteZeilenSpeichern({&tblBEMAREF});
 }
 
 void TZaLeistungSitzung::Loeschen()

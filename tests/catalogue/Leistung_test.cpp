@@ -1073,6 +1073,22 @@ void Zeigen(QWidget& F)
     QApplication::processEvents();
 }
 
+// A new link row of the shown service with its group typed into the open
+// cell; the cell editor (the focus), none when the grid opened no cell.
+QWidget* LinkTippen(TfrmLeistung& F, const QString& Gruppe)
+{
+    F.grdMNLink->setFocus();
+    QTest::keyClick(F.grdMNLink, Qt::Key_Insert);
+    EXPECT_EQ(F.S.tblMNLink.State(), dsInsert);
+    F.grdMNLink->setCurrentIndex(F.grdMNLink->model()->index(0, 0));
+    QTest::keyClick(F.grdMNLink, Qt::Key_F2);
+    QWidget* Zelle = QApplication::focusWidget();
+    if (Zelle == F.grdMNLink)
+        return nullptr;
+    QTest::keyClicks(Zelle, Gruppe);
+    return Zelle;
+}
+
 void Klicken(QWidget* W)
 {
     QTest::mouseClick(W, Qt::LeftButton);
@@ -1156,14 +1172,8 @@ TEST_F(LeistungTest, CtrlPageDownStoresALinkTypedIntoAnUnchangedService)
     Gehe(F.S, QStringLiteral("0010"));
     F.Anzeigen();
     Zeigen(F);
-    F.grdMNLink->setFocus();
-    QTest::keyClick(F.grdMNLink, Qt::Key_Insert);
-    ASSERT_EQ(F.S.tblMNLink.State(), dsInsert);
-    F.grdMNLink->setCurrentIndex(F.grdMNLink->model()->index(0, 0));
-    QTest::keyClick(F.grdMNLink, Qt::Key_F2);
-    QWidget* Zelle = QApplication::focusWidget();
-    ASSERT_NE(Zelle, F.grdMNLink);
-    QTest::keyClicks(Zelle, QStringLiteral("92"));
+    QWidget* Zelle = LinkTippen(F, QStringLiteral("92"));
+    ASSERT_NE(Zelle, nullptr);
     QTest::keyClick(Zelle, Qt::Key_PageDown, Qt::ControlModifier);
     ExpectNothingAsked();
     EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Nummer")).AsString(), QStringLiteral("0020"));
@@ -1171,6 +1181,25 @@ TEST_F(LeistungTest, CtrlPageDownStoresALinkTypedIntoAnUnchangedService)
                      QStringLiteral("Gruppe;MNListe"), Von(7, QStringLiteral("0010"))),
               QStringList{"92|8"});
     F.hide();
+}
+
+// A link typed beside an unchanged service, its cell still open: the close
+// box asks, and "Ja" stores the link with the service.
+TEST_F(LeistungTest, TheCloseBoxAsksForALinkTypedBesideAnUnchangedServiceAndJaStoresIt)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
+    Anfuegen(DZ, QStringLiteral("MNPOS.DB"), {{"Gruppe", 92}, {"Liste", 8}, {"Nummer", QStringLiteral("M02")}});
+    TfrmLeistung F;
+    F.Vorbereiten();
+    Gehe(F.S, QStringLiteral("0010"));
+    F.Anzeigen();
+    Zeigen(F);
+    ASSERT_NE(LinkTippen(F, QStringLiteral("92")), nullptr);
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Bearbeitung der Leistungs-Datei abbrechen."));
+    EXPECT_TRUE(F.close());
+    EXPECT_EQ(Zeilen(DZ, QStringLiteral("MNLINK.DB"), QStringLiteral("Liste;Nummer;Gruppe;MNListe;MNNummer"),
+                     QStringLiteral("Gruppe;MNListe"), Von(7, QStringLiteral("0010"))),
+              QStringList{"92|8"});
 }
 
 // The month's turnover typed beside an unchanged service, the edit still
