@@ -290,19 +290,6 @@ void DetailsZumArtikel(TDataSource& Artikel, std::initializer_list<TTable*> Eige
     };
 }
 
-void GetippteZeilenSpeichern(std::initializer_list<TTable*> Zeilen)
-{
-    for (TTable* T : Zeilen) {
-        if (!T->Active() || !::Bearbeitet(*T))
-            continue;
-        T->UpdateRecord();
-        if (T->Modified())
-            T->Post();
-        else
-            T->Cancel();
-    }
-}
-
 void TLeistungSitzung::BereichSetzen()
 {
     tblArtikel.SetRange({LeistungZustand.Liste}, {LeistungZustand.Liste});
@@ -708,8 +695,6 @@ void TLeistungSitzung::Speichern()
                 T->Refresh();
         throw;
     }
-    // A link typed goes with its service, also where no move follows.
-    GetippteZeilenSpeichern({&tblMNLink});
 }
 
 void TLeistungSitzung::Loeschen()

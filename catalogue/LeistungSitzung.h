@@ -73,10 +73,6 @@ struct TArtikelEditorKern {
 void DetailsZumArtikel(TDataSource& Artikel, std::initializer_list<TTable*> Eigene,
                        std::initializer_list<TTable*> Weitere = {});
 
-// After the article's own save, which moves no cursor: the rows of Zeilen
-// still being typed are written with it; a row nobody typed into goes.
-void GetippteZeilenSpeichern(std::initializer_list<TTable*> Zeilen);
-
 // The question before a step that would drop a new row typed into without
 // its number.
 extern const QString OhneNummerFrage;

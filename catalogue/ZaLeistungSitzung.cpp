@@ -157,11 +157,8 @@ bool TZaLeistungSitzung::ListeWechseln(int NeueListe)
 
 void TZaLeistungSitzung::Speichern()
 {
-    if (!Bearbeitet())
-        return;
-    tblArtikel.Post();
-    // A GOZ reference typed goes with its service, also where no move follows.
-    GetippteZeilenSpeichern({&tblBEMAREF});
+    if (Bearbeitet())
+        tblArtikel.Post();
 }
 
 void TZaLeistungSitzung::Loeschen()
