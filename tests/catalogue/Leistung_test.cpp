@@ -87,6 +87,17 @@ protected:
     {
         ASSERT_EQ(S.NummerVerlassen(Nummer), TLeistungSitzung::TFokus::Bezeichnung);
     }
+    // The editor prepared and shown as the active window on the service.
+    static void Gezeigt(TfrmLeistung& F, const QString& Nummer)
+    {
+        F.Vorbereiten();
+        Gehe(F.S, Nummer);
+        F.Anzeigen();
+        F.show();
+        F.activateWindow();
+        QApplication::setActiveWindow(&F);
+        QApplication::processEvents();
+    }
 
     QString DsWinOrdner;
 };
@@ -1168,10 +1179,7 @@ TEST_F(LeistungTest, CtrlPageDownStoresALinkTypedIntoAnUnchangedService)
     Leistung(7, QStringLiteral("0020"), QStringLiteral("Sockel"));
     Anfuegen(DZ, QStringLiteral("MNPOS.DB"), {{"Gruppe", 92}, {"Liste", 8}, {"Nummer", QStringLiteral("M02")}});
     TfrmLeistung F;
-    F.Vorbereiten();
-    Gehe(F.S, QStringLiteral("0010"));
-    F.Anzeigen();
-    Zeigen(F);
+    Gezeigt(F, QStringLiteral("0010"));
     QWidget* Zelle = LinkTippen(F, QStringLiteral("92"));
     ASSERT_NE(Zelle, nullptr);
     QTest::keyClick(Zelle, Qt::Key_PageDown, Qt::ControlModifier);
@@ -1190,10 +1198,7 @@ TEST_F(LeistungTest, TheCloseBoxAsksForALinkTypedBesideAnUnchangedServiceAndJaSt
     Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
     Anfuegen(DZ, QStringLiteral("MNPOS.DB"), {{"Gruppe", 92}, {"Liste", 8}, {"Nummer", QStringLiteral("M02")}});
     TfrmLeistung F;
-    F.Vorbereiten();
-    Gehe(F.S, QStringLiteral("0010"));
-    F.Anzeigen();
-    Zeigen(F);
+    Gezeigt(F, QStringLiteral("0010"));
     ASSERT_NE(LinkTippen(F, QStringLiteral("92")), nullptr);
     ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Bearbeitung der Leistungs-Datei abbrechen."));
     EXPECT_TRUE(F.close());
@@ -1211,10 +1216,7 @@ TEST_F(LeistungTest, CtrlPageDownStoresTheTurnoverTypedBesideAnUnchangedService)
     Leistung(7, QStringLiteral("0020"), QStringLiteral("Sockel"));
     Anfuegen(DZ, QStringLiteral("ARTUMS.DB"), {{"Liste", 7}, {"Nummer", QStringLiteral("0010")}, {"Jahr", 2024}, {"Monat", 3}, {"ST0", 2}});
     TfrmLeistung F;
-    F.Vorbereiten();
-    Gehe(F.S, QStringLiteral("0010"));
-    F.Anzeigen();
-    Zeigen(F);
+    Gezeigt(F, QStringLiteral("0010"));
     F.Notebook->setCurrentIndex(3);
     T_DBEdit* Menge = F.UmsatzSeite->edST[0];
     Menge->setFocus();
