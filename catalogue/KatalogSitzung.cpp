@@ -555,16 +555,37 @@ void TKatalogSitzung::tblJumSymBeforeCancel(TDataSet&)
 
 void TKatalogSitzung::tblJumSymAfterCancel(TDataSet& D)
 {
-    if (NeuesSymbol && !D.IsEmpty() && D.FieldByName(Counter).AsInteger() == *NeuesSymbol)
-        NeuesSymbolEntfernen();
-    NeuesSymbol.reset();
+    const std::optional<int> Neu = std::exchange(NeuesSymbol, std::nullopt);
+    if (Neu && !D.IsEmpty() && D.FieldByName(Counter).AsInteger() == *Neu)
+        NeuesSymbolEntfernen(*Neu);
+}
+
+// Deleting the blank symbol inside the move's cancel would put the cursor on
+// its neighbour before the move starts, and the move would go one row
+// further: the symbol is left first, then goes.
+bool TKatalogSitzung::LeeresSymbolVerlassen(int Schritte)
+{
+    if (!NeuesSymbol || tblJumSym.State() != dsEdit || tblJumSym.FieldByName(Counter).AsInteger() != *NeuesSymbol)
+        return false;
+    tblJumSym.UpdateRecord();
+    if (tblJumSym.Modified())
+        return false;
+    const int Leer = *std::exchange(NeuesSymbol, std::nullopt);
+    tblJumSym.Cancel();
+    std::optional<int> Ziel;
+    if (Schritte != 0 && tblJumSym.MoveBy(Schritte) != 0)
+        Ziel = tblJumSym.FieldByName(Counter).AsInteger();
+    if (tblJumSym.Locate(Counter, Leer, {}))
+        NeuesSymbolEntfernen(Leer);
+    if (Ziel)
+        tblJumSym.Locate(Counter, *Ziel, {});
+    return true;
 }
 
 // A new symbol whose edit is dropped goes whole: it was stored only for its
 // number, and would stand as an empty button in its group's bar.
-void TKatalogSitzung::NeuesSymbolEntfernen()
+void TKatalogSitzung::NeuesSymbolEntfernen(int Nummer)
 {
-    const int Nummer = *std::exchange(NeuesSymbol, std::nullopt);
     if (!tblTmpSymbole.Active())
         tblTmpSymbole.Open();
     {

@@ -148,6 +148,12 @@ public:
     std::function<void()> GetipptesUebernehmen;
 
     // ---- Symbols.
+    // A move of Schritte rows (negative: back) off the symbol shown. A
+    // "Neuer Datensatz" symbol nobody typed into goes with its pictures, and
+    // the move lands on the row Schritte away from it, as seen before it
+    // went; true then. Any other symbol: false, nothing done (the move's own
+    // post or cancel decides).
+    bool LeeresSymbolVerlassen(int Schritte);
     void tblJumSymNewRecord(TDataSet& DataSet);
     void tblJumSymAfterInsert(TDataSet& DataSet);
     void tblJumSymBeforePost(TDataSet& DataSet);
@@ -264,7 +270,7 @@ private:
     // The symbol "Neuer Datensatz" stored to fix its number, until the user
     // stores it: dropping its edit removes it with the pictures it got.
     std::optional<int> NeuesSymbol;
-    void NeuesSymbolEntfernen();
+    void NeuesSymbolEntfernen(int Nummer);
     // The jumbo and line shown when the symbol's post began.
     std::optional<int> JumboVorPost, ZeileVorPost;
     bool UebernimmtGetipptes = false;

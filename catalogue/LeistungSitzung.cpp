@@ -169,8 +169,6 @@ void TLeistungSitzung::DefineTables()
         D.FieldByName(Liste).SetValue(tblArtikel.FieldByName(Liste).Value());
         D.FieldByName(Nummer).SetValue(tblArtikel.FieldByName(Nummer).Value());
     };
-    tblAbrInfo.AfterEdit = [this](TDataSet& D) { DetailBearbeitet(D); };
-    tblAbrInfo.AfterInsert = [this](TDataSet& D) { DetailBearbeitet(D); };
     tblMNLink.SetMasterSource(&dsArtikel);
     tblMNLink.SetMasterFields(QStringLiteral("Liste;Nummer"));
     tblMNLink.OnCalcFields = [this](TDataSet& D) { tblMNLinkCalcFields(D); };
@@ -179,8 +177,6 @@ void TLeistungSitzung::DefineTables()
         D.FieldByName(Liste).SetValue(tblArtikel.FieldByName(Liste).Value());
         D.FieldByName(Nummer).SetValue(tblArtikel.FieldByName(Nummer).Value());
     };
-    tblMNLink.AfterEdit = [this](TDataSet& D) { DetailBearbeitet(D); };
-    tblMNLink.AfterInsert = [this](TDataSet& D) { DetailBearbeitet(D); };
     tblArtRef.SetMasterSource(&dsArtikel);
     tblArtRef.SetMasterFields(QStringLiteral("Liste;Nummer"));
 
@@ -192,8 +188,9 @@ void TLeistungSitzung::DefineTables()
         for (TTable* T : {&tblMNLink, &tblArtRef})
             Abbrechen(*T);
     };
-    // A link or billing note typed on an unchanged service goes with it.
-    dsArtikel.OnUpdateData = [this](TDataSource&) { DetailsAlsAenderung(tblArtikel, {&tblMNLink, &tblAbrInfo, &tblArtRef}); };
+    // A link, billing note, reference or month's turnover typed on an
+    // unchanged service goes with it.
+    DetailsZumArtikel(dsArtikel, {&tblMNLink, &tblAbrInfo}, {&tblArtRef, &tblARTUMS});
     tblArtikel.BeforeDelete = [this](TDataSet& D) { tblArtikelBeforeDelete(D); };
     tblArtikel.AfterScroll = [this](TDataSet& D) { tblArtikelAfterScroll(D); };
     // A cancelled row gives the working split list back to the row shown.
@@ -264,20 +261,33 @@ bool TLeistungSitzung::NeuGetippt()
     return NeuVorgabe.Getippt(tblArtikel);
 }
 
-void DetailsAlsAenderung(TTable& Artikel, std::initializer_list<TTable*> Details)
+void DetailsZumArtikel(TDataSource& Artikel, std::initializer_list<TTable*> Eigene, std::initializer_list<TTable*> Weitere)
 {
-    if (Artikel.State() != dsEdit || Artikel.Modified())
-        return;
-    for (TTable* T : Details) {
-        if (!T->Active() || !::Bearbeitet(*T))
-            continue;
-        T->UpdateRecord();
-        if (T->Modified()) {
-            TField& Kenner = Artikel.FieldByName(QStringLiteral("Kenner"));
-            Kenner.SetValue(Kenner.Value());
-            return;
-        }
+    TTable& A = static_cast<TTable&>(*Artikel.DataSet());
+    const auto Bearbeiten = [&A](TDataSet&) {
+        if (A.State() == dsBrowse && !A.IsEmpty())
+            A.Edit();
+    };
+    std::vector<TTable*> Alle(Eigene);
+    for (TTable* T : Eigene) {
+        T->AfterEdit = Bearbeiten;
+        T->AfterInsert = Bearbeiten;
     }
+    Alle.insert(Alle.end(), Weitere.begin(), Weitere.end());
+    Artikel.OnUpdateData = [&A, Alle](TDataSource&) {
+        if (A.State() != dsEdit || A.Modified())
+            return;
+        for (TTable* T : Alle) {
+            if (!T->Active() || !::Bearbeitet(*T))
+                continue;
+            T->UpdateRecord();
+            if (T->Modified()) {
+                TField& Kenner = A.FieldByName(QStringLiteral("Kenner"));
+                Kenner.SetValue(Kenner.Value());
+                return;
+            }
+        }
+    };
 }
 
 void TLeistungSitzung::BereichSetzen()
@@ -521,14 +531,6 @@ void TLeistungSitzung::tblMNLinkPostError(TDataSet& D, EDatabaseError& E, TDataA
                                         "ändern oder den Datensatz löschen.")
                              .arg(MNNummer),
                          TDbErrorKind::KeyViolation);
-}
-
-// Editing a detail row of the service puts the service into edit state, so
-// one save or one close question covers it.
-void TLeistungSitzung::DetailBearbeitet(TDataSet& /*DataSet*/)
-{
-    if (tblArtikel.State() == dsBrowse && !tblArtikel.IsEmpty())
-        tblArtikel.Edit();
 }
 
 // ---------------------------------------------------------------------------

@@ -63,10 +63,15 @@ struct TArtikelEditorKern {
     std::function<void(const QString& Nummer)> NummerGesetzt;
 };
 
-// Before an article's post or its move decides between storing and dropping
-// it: a row of Details typed while the article itself is unchanged makes it
-// changed, so a move stores both rather than dropping them with it.
-void DetailsAlsAenderung(TTable& Artikel, std::initializer_list<TTable*> Details);
+// The rows an article editor shows beside its article belong to it: editing
+// or inserting a row of Eigene puts the unchanged article into edit, and
+// before the article's post or move decides between storing and dropping it
+// (its data source's update), a row of Eigene or Weitere typed while the
+// article itself is unchanged makes it changed, so a move stores both rather
+// than dropping them with it. Weitere put the article into edit by hooks of
+// their own or are written at once.
+void DetailsZumArtikel(TDataSource& Artikel, std::initializer_list<TTable*> Eigene,
+                       std::initializer_list<TTable*> Weitere = {});
 
 // The question before a step that would drop a new row typed into without
 // its number.
@@ -293,7 +298,6 @@ private:
     void LinkBearbeiten();
     void PositionenFolgen();
     void tblMNLinkPostError(TDataSet& DataSet, EDatabaseError& E, TDataAction& Action);
-    void DetailBearbeitet(TDataSet& DataSet);
     void SplitZurueckschreiben();
     void DetailsFolgen();
     void BereichSetzen();

@@ -116,13 +116,9 @@ TMaterialSitzung::TMaterialSitzung()
         D.FieldByName(Liste_).SetValue(tblArtikel.FieldByName(Liste_).Value());
         D.FieldByName(Nummer_).SetValue(tblArtikel.FieldByName(Nummer_).Value());
     };
-    // Editing the material-proof row puts the material into edit state.
-    const auto Bearbeiten = [this](TDataSet&) {
-        if (tblArtikel.State() == dsBrowse && !tblArtikel.IsEmpty())
-            tblArtikel.Edit();
-    };
-    tblMnPos.AfterEdit = Bearbeiten;
-    tblMnPos.AfterInsert = Bearbeiten;
+    // The material-proof row and the month's turnover go with their
+    // material: typed on an unchanged material, a move stores them with it.
+    DetailsZumArtikel(dsArtikel, {&tblMnPos}, {&tblARTUMS});
     // A material-proof row that cannot be written (a duplicate key) is dropped silently.
     tblMnPos.OnPostError = [](TDataSet& D, EDatabaseError&, TDataAction& Aktion) {
         D.Cancel();
@@ -230,8 +226,14 @@ void TMaterialSitzung::tblArtikelBeforePost(TDataSet& D)
         Anteil.SetAsFloat(0);
     else if (Anteil.AsFloat() > 100)
         Anteil.SetAsFloat(100);
-    if (!Massen)
-        ExportMaterialToDsWin();
+    if (Massen)
+        return;
+    // The month's turnover and the material-proof row are saved with their
+    // material, by "Speichern" as by a move to another material.
+    Umsatz.Speichern();
+    if (::Bearbeitet(tblMnPos))
+        tblMnPos.Post();
+    ExportMaterialToDsWin();
 }
 
 TArtikelEditorKern TMaterialSitzung::Kern()
@@ -286,9 +288,6 @@ void TMaterialSitzung::Speichern()
         return;
     try {
         TZweiTransaktionen Transaktion(*tblArtikel.DatabaseObject(), *tblMnPos.DatabaseObject());
-        Umsatz.Speichern();
-        if (::Bearbeitet(tblMnPos))
-            tblMnPos.Post();
         tblArtikel.Post();
         Transaktion.Commit();
     } catch (...) {

@@ -45,27 +45,28 @@ void AufZeile(TDataSet& T, const std::optional<int>& Nummer)
         T.Locate(Counter, *Nummer, 0);
 }
 
-// A press on a navigator button runs Uebernehmen first; a text it refuses
-// is shown and the press goes no further, so the button does not act.
+// A press on a navigator button runs Vorher first; a text it refuses is
+// shown and the press goes no further, so the button does not act. Vorher
+// returns true when it did the button's work itself.
 class TVorBefehl : public QObject {
 public:
-    TVorBefehl(QObject* Parent, std::function<void()> Schritt) : QObject(Parent), Uebernehmen(std::move(Schritt)) {}
+    TVorBefehl(QObject* Parent, std::function<bool(QObject* Knopf)> Schritt)
+        : QObject(Parent), Vorher(std::move(Schritt))
+    {
+    }
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override
     {
         if (Event->type() != QEvent::MouseButtonPress || static_cast<QMouseEvent*>(Event)->button() != Qt::LeftButton)
             return QObject::eventFilter(Watched, Event);
-        bool Verweigert = true;
-        AtControlEdge([&] {
-            Uebernehmen();
-            Verweigert = false;
-        });
-        return Verweigert;
+        bool Erledigt = true;
+        AtControlEdge([&] { Erledigt = Vorher(Watched); });
+        return Erledigt;
     }
 
 private:
-    std::function<void()> Uebernehmen;
+    std::function<bool(QObject*)> Vorher;
 };
 }  // namespace
 
@@ -99,8 +100,18 @@ TfrmSymbole::TfrmSymbole(QWidget* Owner, std::unique_ptr<TKatalogSitzung> Sitzun
     };
     // A cell still open when a navigator button or F4 acts is handed in
     // first: an open cell of an unchanged line has not yet put the symbol
-    // into edit state, and the command would pass it by.
-    auto* Vorher = new TVorBefehl(this, [this] { S->GetipptesUebernehmen(); });
+    // into edit state, and the command would pass it by. A move off a new
+    // symbol nobody typed into lands next to it, not a row further for the
+    // symbol going on the way.
+    auto* Vorher = new TVorBefehl(this, [this](QObject* Knopf) {
+        S->GetipptesUebernehmen();
+        const std::pair<TNavigateBtn, int> Schritte[] = {
+            {nbPrior, -1}, {nbNext, 1}, {nbRW, -Navi->Jump}, {nbFF, Navi->Jump}};
+        for (const auto& [Index, Zeilen] : Schritte)
+            if (Knopf == Navi->Buttons(Index))
+                return S->LeeresSymbolVerlassen(Zeilen);
+        return false;
+    });
     for (int i = 0; i < NavButtonCount; ++i)
         if (QWidget* B = Navi->Buttons(static_cast<TNavigateBtn>(i)))
             B->installEventFilter(Vorher);

@@ -13,6 +13,7 @@
 #include "platform/os/FileNames.h"
 
 #include <QDir>
+#include <QScopeGuard>
 
 namespace {
 
@@ -71,7 +72,7 @@ TZaLeistungSitzung::TZaLeistungSitzung()
     // changes drops it too, rather than leaving the link to store it as the
     // cancel moves the cursor; a move on an unchanged service stores it.
     tblArtikel.BeforeCancel = [this](TDataSet&) { Abbrechen(tblBEMAREF); };
-    dsArtikel.OnUpdateData = [this](TDataSource&) { DetailsAlsAenderung(tblArtikel, {&tblBEMAREF}); };
+    DetailsZumArtikel(dsArtikel, {&tblBEMAREF});
     ReferenzenBinden(true);
 }
 
@@ -214,6 +215,12 @@ bool TZaLeistungSitzung::GozAusDsWinHolen()
         return false;
     }
     Abbrechen(tblBEMAREF);
+    // The fetched rows are no typing on the service shown.
+    const bool Unberuehrt = !Bearbeitet();
+    const auto Zurueck = qScopeGuard([this, Unberuehrt] {
+        if (Unberuehrt && tblArtikel.State() == dsEdit && !tblArtikel.Modified())
+            tblArtikel.Cancel();
+    });
     ReferenzenBinden(false);
     bool Erfolg = true;
     try {

@@ -87,6 +87,17 @@ protected:
     {
         ASSERT_EQ(S.NummerVerlassen(Nummer), TLeistungSitzung::TFokus::Bezeichnung);
     }
+    // The editor prepared and shown as the active window on the service.
+    static void Gezeigt(TfrmLeistung& F, const QString& Nummer)
+    {
+        F.Vorbereiten();
+        Gehe(F.S, Nummer);
+        F.Anzeigen();
+        F.show();
+        F.activateWindow();
+        QApplication::setActiveWindow(&F);
+        QApplication::processEvents();
+    }
 
     QString DsWinOrdner;
 };
@@ -1073,6 +1084,22 @@ void Zeigen(QWidget& F)
     QApplication::processEvents();
 }
 
+// A new link row of the shown service with its group typed into the open
+// cell; the cell editor (the focus), none when the grid opened no cell.
+QWidget* LinkTippen(TfrmLeistung& F, const QString& Gruppe)
+{
+    F.grdMNLink->setFocus();
+    QTest::keyClick(F.grdMNLink, Qt::Key_Insert);
+    EXPECT_EQ(F.S.tblMNLink.State(), dsInsert);
+    F.grdMNLink->setCurrentIndex(F.grdMNLink->model()->index(0, 0));
+    QTest::keyClick(F.grdMNLink, Qt::Key_F2);
+    QWidget* Zelle = QApplication::focusWidget();
+    if (Zelle == F.grdMNLink)
+        return nullptr;
+    QTest::keyClicks(Zelle, Gruppe);
+    return Zelle;
+}
+
 void Klicken(QWidget* W)
 {
     QTest::mouseClick(W, Qt::LeftButton);
@@ -1152,24 +1179,55 @@ TEST_F(LeistungTest, CtrlPageDownStoresALinkTypedIntoAnUnchangedService)
     Leistung(7, QStringLiteral("0020"), QStringLiteral("Sockel"));
     Anfuegen(DZ, QStringLiteral("MNPOS.DB"), {{"Gruppe", 92}, {"Liste", 8}, {"Nummer", QStringLiteral("M02")}});
     TfrmLeistung F;
-    F.Vorbereiten();
-    Gehe(F.S, QStringLiteral("0010"));
-    F.Anzeigen();
-    Zeigen(F);
-    F.grdMNLink->setFocus();
-    QTest::keyClick(F.grdMNLink, Qt::Key_Insert);
-    ASSERT_EQ(F.S.tblMNLink.State(), dsInsert);
-    F.grdMNLink->setCurrentIndex(F.grdMNLink->model()->index(0, 0));
-    QTest::keyClick(F.grdMNLink, Qt::Key_F2);
-    QWidget* Zelle = QApplication::focusWidget();
-    ASSERT_NE(Zelle, F.grdMNLink);
-    QTest::keyClicks(Zelle, QStringLiteral("92"));
+    Gezeigt(F, QStringLiteral("0010"));
+    QWidget* Zelle = LinkTippen(F, QStringLiteral("92"));
+    ASSERT_NE(Zelle, nullptr);
     QTest::keyClick(Zelle, Qt::Key_PageDown, Qt::ControlModifier);
     ExpectNothingAsked();
     EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Nummer")).AsString(), QStringLiteral("0020"));
     EXPECT_EQ(Zeilen(DZ, QStringLiteral("MNLINK.DB"), QStringLiteral("Liste;Nummer;Gruppe;MNListe;MNNummer"),
                      QStringLiteral("Gruppe;MNListe"), Von(7, QStringLiteral("0010"))),
               QStringList{"92|8"});
+    F.hide();
+}
+
+// A link typed beside an unchanged service, its cell still open: the close
+// box asks, and "Ja" stores the link with the service.
+TEST_F(LeistungTest, TheCloseBoxAsksForALinkTypedBesideAnUnchangedServiceAndJaStoresIt)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
+    Anfuegen(DZ, QStringLiteral("MNPOS.DB"), {{"Gruppe", 92}, {"Liste", 8}, {"Nummer", QStringLiteral("M02")}});
+    TfrmLeistung F;
+    Gezeigt(F, QStringLiteral("0010"));
+    ASSERT_NE(LinkTippen(F, QStringLiteral("92")), nullptr);
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Bearbeitung der Leistungs-Datei abbrechen."));
+    EXPECT_TRUE(F.close());
+    EXPECT_EQ(Zeilen(DZ, QStringLiteral("MNLINK.DB"), QStringLiteral("Liste;Nummer;Gruppe;MNListe;MNNummer"),
+                     QStringLiteral("Gruppe;MNListe"), Von(7, QStringLiteral("0010"))),
+              QStringList{"92|8"});
+}
+
+// The month's turnover typed beside an unchanged service, the edit still
+// focused, goes with the service on Ctrl+PgDn as a link does: stored, nothing
+// asked.
+TEST_F(LeistungTest, CtrlPageDownStoresTheTurnoverTypedBesideAnUnchangedService)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
+    Leistung(7, QStringLiteral("0020"), QStringLiteral("Sockel"));
+    Anfuegen(DZ, QStringLiteral("ARTUMS.DB"), {{"Liste", 7}, {"Nummer", QStringLiteral("0010")}, {"Jahr", 2024}, {"Monat", 3}, {"ST0", 2}});
+    TfrmLeistung F;
+    Gezeigt(F, QStringLiteral("0010"));
+    F.Notebook->setCurrentIndex(3);
+    T_DBEdit* Menge = F.UmsatzSeite->edST[0];
+    Menge->setFocus();
+    Menge->selectAll();
+    QTest::keyClicks(Menge, QStringLiteral("9"));
+    QTest::keyClick(Menge, Qt::Key_PageDown, Qt::ControlModifier);
+    ExpectNothingAsked();
+    EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Nummer")).AsString(), QStringLiteral("0020"));
+    EXPECT_EQ(Zeilen(DZ, QStringLiteral("ARTUMS.DB"), QStringLiteral("Liste;Nummer;Jahr;Monat"), QStringLiteral("ST0"),
+                     Von(7, QStringLiteral("0010"))),
+              QStringList{"9"});
     F.hide();
 }
 

@@ -1009,3 +1009,57 @@ TEST_F(MaterialTest, TheProofGroupLookUpAndTheQualityDocumentsOfTheEditor)
     EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Bezeichnung")).AsString(), QStringLiteral("Material 912"));
     EXPECT_EQ(F.S.tblMnPos.FieldByName(QStringLiteral("Hersteller")).AsString(), QStringLiteral("Zahnwerk"));
 }
+
+// Ctrl+PgDn and Ctrl+PgUp on a material left unchanged while its
+// material-proof row or its month's turnover is typed into, the edit still
+// focused: the typing is stored with the material, nothing is asked, and the
+// editor moves on.
+TEST_F(MaterialTest, CtrlPageKeysStoreWhatIsTypedBesideAnUnchangedMaterial)
+{
+    Settings.StatistikMonat = 3;
+    Settings.StatistikJahr = 2024;
+    for (const char* Nr : {"912", "913", "914"})
+        Material(7, QLatin1String(Nr), 0, 1);
+    Anfuegen(DZ, QStringLiteral("MNPOS.DB"), {{"Gruppe", 1}, {"Liste", 7}, {"Nummer", "913"}, {"Hersteller", "Alt"}});
+    Anfuegen(DZ, QStringLiteral("ARTUMS.DB"),
+             {{"Liste", 7}, {"Nummer", "913"}, {"Jahr", 2024}, {"Monat", 3}, {"LagerBestand", 5}});
+    const struct {
+        const char* Feld;
+        int Seite;
+        T_DBEdit* TfrmMaterial::* Edit;
+        bool Vor;
+        const char* Danach;
+    } Faelle[] = {
+        {"Hersteller", 1, &TfrmMaterial::edHersteller, true, "914"},
+        {"Hersteller", 1, &TfrmMaterial::edHersteller, false, "912"},
+        {"LagerBestand", 2, &TfrmMaterial::edLagerBestand, true, "914"},
+        {"LagerBestand", 2, &TfrmMaterial::edLagerBestand, false, "912"},
+    };
+    const auto Gespeichert = [](const char* Feld) {
+        const bool Umsatz = QLatin1String(Feld) == QLatin1String("LagerBestand");
+        return Zeilen(DZ, Umsatz ? QStringLiteral("ARTUMS.DB") : QStringLiteral("MNPOS.DB"),
+                      Umsatz ? QStringLiteral("Liste;Nummer;Jahr;Monat") : QStringLiteral("Gruppe;Liste;Nummer"),
+                      QLatin1String(Feld), Von(7, QStringLiteral("913")));
+    };
+    int Lauf = 0;
+    for (const auto& Fall : Faelle) {
+        SCOPED_TRACE(std::string(Fall.Feld) + (Fall.Vor ? " Ctrl+PgDn" : " Ctrl+PgUp"));
+        const QString Getippt = QString::number(++Lauf * 11);
+        TfrmMaterial F;
+        AktivAufListe(F, 7);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&F));
+        ASSERT_TRUE(F.S.tblArtikel.FindKey({7, QStringLiteral("913")}));
+        F.Anzeigen();
+        F.Notebook->setCurrentIndex(Fall.Seite);
+        T_DBEdit* E = F.*Fall.Edit;
+        E->setFocus();
+        E->selectAll();
+        QTest::keyClicks(E, Getippt);
+        QTest::keyClick(E, Fall.Vor ? Qt::Key_PageDown : Qt::Key_PageUp, Qt::ControlModifier);
+        ExpectNothingAsked();
+        EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Nummer")).AsString(), QLatin1String(Fall.Danach));
+        EXPECT_EQ(Gespeichert(Fall.Feld), QStringList{Getippt});
+        F.hide();
+        TestResponder().Reset();
+    }
+}

@@ -1847,3 +1847,55 @@ TEST_F(SymbolEditorTest, NeinTakesBackANewSymbolWithItsPictures)
         TestResponder().Reset();
     }
 }
+
+// The navigator's move off a "Neuer Datensatz" symbol nobody typed into:
+// the blank symbol goes with its pictures, nothing is asked, and the move
+// lands on the blank symbol's neighbour in the direction moved, not a row
+// further for the symbol going on the way.
+TEST_F(SymbolEditorTest, AMoveOffAnUntouchedNewSymbolLandsOnItsNeighbour)
+{
+    const auto Bilder = [](int Symbol) {
+        return GzsTest::Rows(QStringLiteral("Daruze"), QStringLiteral("GZSSYMBOLE.DB"), QStringLiteral("JumSym;Zahn"),
+                             QStringLiteral("JumSym;Zahn"))
+            .filter(QRegularExpression(QStringLiteral("^%1\\|").arg(Symbol)));
+    };
+    // The group's symbols in the editor's order.
+    const auto Reihe = [](const QVariant& Gruppe) {
+        TTable T;
+        T.SetDatabaseName(QStringLiteral("VozevaRaved"));
+        T.SetTableName(QStringLiteral("GZSJUMSYM.DB"));
+        T.SetIndexFieldNames(QStringLiteral("Gruppe;Position"));
+        T.Open();
+        T.SetRange({Gruppe}, {Gruppe});
+        QList<int> L;
+        for (T.First(); !T.Eof(); T.Next())
+            L << T.FieldByName(Counter).AsInteger();
+        return L;
+    };
+    for (const auto& [Knopf, Schritt] : {std::pair{nbNext, 1}, std::pair{nbPrior, -1}}) {
+        SCOPED_TRACE(Schritt > 0 ? "next" : "prior");
+        TfrmSymbole& E = Gezeigt();
+        NaviKlick(E, nbInsert);
+        ASSERT_EQ(E.S->tblJumSym.State(), dsEdit);
+        const int Neu = E.S->tblJumSym.FieldByName(Counter).AsInteger();
+        const QVariant Gruppe = E.S->tblJumSym.FieldByName(QStringLiteral("Gruppe")).Value();
+        const QList<int> Mit = Reihe(Gruppe);
+        const qsizetype Stelle = Mit.indexOf(Neu);
+        ASSERT_GE(Stelle, 0);
+        // Without a neighbour that way the move stays on the other one.
+        qsizetype Ziel = Stelle + Schritt;
+        if (Ziel < 0 || Ziel >= Mit.size())
+            Ziel = Stelle - Schritt;
+        ASSERT_TRUE(Ziel >= 0 && Ziel < Mit.size()) << "the group holds another symbol";
+        NaviKlick(E, Knopf);
+        ExpectNothingAsked();
+        EXPECT_EQ(E.S->tblJumSym.State(), dsBrowse);
+        EXPECT_EQ(E.S->tblJumSym.FieldByName(Counter).AsInteger(), Mit.at(Ziel));
+        QList<int> Ohne = Mit;
+        Ohne.removeAt(Stelle);
+        EXPECT_EQ(Reihe(Gruppe), Ohne);
+        EXPECT_EQ(Bilder(Neu), QStringList());
+        Form.reset();
+        TestResponder().Reset();
+    }
+}

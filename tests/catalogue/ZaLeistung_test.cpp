@@ -52,13 +52,7 @@ protected:
         QDir().mkpath(DsWinOrdner);
         Settings.DsWinPfad = DsWinOrdner;
         // The references start empty, as before a first fetch.
-        TTable T;
-        T.SetDatabaseName(DZ);
-        T.SetTableName(QStringLiteral("GZSBEMAREF.DB"));
-        T.Open();
-        for (T.First(); !T.IsEmpty(); T.First())
-            T.Delete();
-        T.Close();
+        ReferenzenLeeren();
         for (const char* N : {"01", "13A", "02"})
             Artikel(DZ, 1, QLatin1String(N), {{"Bezeichnung", QStringLiteral("BEMA %1").arg(QLatin1String(N))}},
                     QStringLiteral("ZAARTIKEL.DB"));
@@ -68,6 +62,44 @@ protected:
     {
         DsWinVorhanden = false;
         AustauschTest::TearDown();
+    }
+
+    static void ReferenzenLeeren()
+    {
+        TTable T;
+        T.SetDatabaseName(DZ);
+        T.SetTableName(QStringLiteral("GZSBEMAREF.DB"));
+        T.Open();
+        for (T.First(); !T.IsEmpty(); T.First())
+            T.Delete();
+        T.Close();
+    }
+
+    // The editor shown and active on the statutory service Nummer of list 1.
+    static void AufLeistung(TfrmZaLeistung& F, const QString& Nummer)
+    {
+        ASSERT_TRUE(F.S.ListeWechseln(1));
+        F.ListenTeileSetzen();
+        ASSERT_TRUE(F.S.tblArtikel.FindKey({1, Nummer}));
+        F.Anzeigen();
+        F.show();
+        QApplication::setActiveWindow(&F);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&F));
+    }
+    // A new reference row with Text typed into its open cell; the cell editor
+    // (the focus), none when the grid opened no cell.
+    static QWidget* ReferenzTippen(TfrmZaLeistung& F, const QString& Text)
+    {
+        F.grdBEMAREF->setFocus();
+        QTest::keyClick(F.grdBEMAREF, Qt::Key_Insert);
+        EXPECT_EQ(F.S.tblBEMAREF.State(), dsInsert);
+        F.grdBEMAREF->setCurrentIndex(F.grdBEMAREF->model()->index(0, 0));
+        QTest::keyClick(F.grdBEMAREF, Qt::Key_F2);
+        QWidget* Zelle = QApplication::focusWidget();
+        if (Zelle == F.grdBEMAREF)
+            return nullptr;
+        QTest::keyClicks(Zelle, Text);
+        return Zelle;
     }
 
     // Every reference as "Liste|Nummer|GOZListe|GOZNummer".
@@ -505,23 +537,11 @@ TEST_F(ZaLeistungTest, NeinAtEscDropsAGozReferenceTypedWithTheService)
     for (const bool Offen : {true, false}) {
         SCOPED_TRACE(Offen ? "cell open" : "cell left");
         TfrmZaLeistung F;
-        ASSERT_TRUE(F.S.ListeWechseln(1));
-        F.ListenTeileSetzen();
-        ASSERT_TRUE(F.S.tblArtikel.FindKey({1, QStringLiteral("13A")}));
-        F.Anzeigen();
-        F.show();
-        QApplication::setActiveWindow(&F);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&F));
+        AufLeistung(F, QStringLiteral("13A"));
         F.edBezeichnung->setFocus();
         QTest::keyClicks(F.edBezeichnung, QStringLiteral("x"));
-        F.grdBEMAREF->setFocus();
-        QTest::keyClick(F.grdBEMAREF, Qt::Key_Insert);
-        ASSERT_EQ(F.S.tblBEMAREF.State(), dsInsert);
-        F.grdBEMAREF->setCurrentIndex(F.grdBEMAREF->model()->index(0, 0));
-        QTest::keyClick(F.grdBEMAREF, Qt::Key_F2);
-        QWidget* Zelle = QApplication::focusWidget();
-        ASSERT_NE(Zelle, F.grdBEMAREF);
-        QTest::keyClicks(Zelle, QStringLiteral("2197"));
+        QWidget* Zelle = ReferenzTippen(F, QStringLiteral("2197"));
+        ASSERT_NE(Zelle, nullptr);
         if (!Offen)
             QTest::keyClick(Zelle, Qt::Key_Return);
         ExpectQuestion(QStringLiteral("No"), QStringLiteral("abbrechen."));
@@ -529,6 +549,48 @@ TEST_F(ZaLeistungTest, NeinAtEscDropsAGozReferenceTypedWithTheService)
         EXPECT_FALSE(F.isVisible());
         EXPECT_EQ(Referenzen(), QStringList());
         EXPECT_EQ(ArtikelLesen(DZ, 1, QStringLiteral("13A"), QStringLiteral("ZAARTIKEL.DB")), Vorher);
+        TestResponder().Reset();
+    }
+}
+
+// A GOZ reference typed into the reference grid of an unchanged service,
+// the cell still open: Ctrl+PgDn and Ctrl+PgUp store it for that service
+// without a question and move on; the close box asks, and "Ja" stores it.
+TEST_F(ZaLeistungTest, AGozReferenceTypedBesideAnUnchangedServiceIsStoredByTheMoveOrAskedAtClosing)
+{
+    const struct {
+        const char* Weg;
+        std::function<void(TfrmZaLeistung&, QWidget* Zelle)> Geben;
+        const char* Danach;  // the service shown; none: the window closed
+    } Wege[] = {
+        {"Ctrl+PgDn", [](TfrmZaLeistung&, QWidget* Z) { QTest::keyClick(Z, Qt::Key_PageDown, Qt::ControlModifier); },
+         "13A"},
+        {"Ctrl+PgUp", [](TfrmZaLeistung&, QWidget* Z) { QTest::keyClick(Z, Qt::Key_PageUp, Qt::ControlModifier); }, "01"},
+        {"close box, Ja",
+         [](TfrmZaLeistung& F, QWidget*) {
+             ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Bearbeitung der Praxis-Leistungs-Datei abbrechen."));
+             EXPECT_TRUE(F.close());
+         },
+         nullptr},
+    };
+    for (const auto& Weg : Wege) {
+        SCOPED_TRACE(Weg.Weg);
+        TfrmZaLeistung F;
+        AufLeistung(F, QStringLiteral("02"));
+        F.Notebook->setCurrentIndex(1);
+        QWidget* Zelle = ReferenzTippen(F, QStringLiteral("2197"));
+        ASSERT_NE(Zelle, nullptr);
+        Weg.Geben(F, Zelle);
+        if (Weg.Danach) {
+            ExpectNothingAsked();
+            EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Nummer")).AsString(), QLatin1String(Weg.Danach));
+        } else {
+            EXPECT_FALSE(F.isVisible());
+        }
+        EXPECT_EQ(Referenzen(), QStringList{"1|02|0|2197"});
+        F.hide();
+        F.S.Schliessen();
+        ReferenzenLeeren();
         TestResponder().Reset();
     }
 }

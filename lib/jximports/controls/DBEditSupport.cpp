@@ -145,3 +145,14 @@ void DropFieldMaxLength(QLineEdit& Edit, const TFieldDataLink& Link)
     if (Field && Field->DataType() == ftString && Edit.maxLength() != NoMaxLength && Edit.maxLength() == Field->Size())
         Edit.setMaxLength(NoMaxLength);
 }
+
+void HandIn(TFieldDataLink& Link, QLineEdit& Edit)
+{
+    try {
+        Link.UpdateRecord();
+    } catch (...) {
+        Edit.setFocus();
+        Edit.selectAll();
+        throw;
+    }
+}

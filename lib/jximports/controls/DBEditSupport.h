@@ -46,3 +46,9 @@ void PostEditText(const QLineEdit& Edit, TField& Field);
 // sets its own; a limit the form set stays.
 void TakeFieldMaxLength(QLineEdit& Edit, const TField& Field);
 void DropFieldMaxLength(QLineEdit& Edit, const TFieldDataLink& Link);
+
+// The step a command runs first for a data-aware edit of this library (see
+// CommandGate): the link writes the text shown into the record, as leaving
+// the edit does; a refused text keeps the focus with the text selected and
+// raises on.
+void HandIn(TFieldDataLink& Link, QLineEdit& Edit);

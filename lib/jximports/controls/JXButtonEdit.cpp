@@ -3,6 +3,7 @@
 #include "lib/jximports/controls/DataAware.h"
 #include "lib/jximports/controls/EditMenu.h"
 
+#include "lib/jximports/controls/CommandGate.h"
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/controls/DBEditSupport.h"
 #include "lib/jximports/controls/EditButtons.h"
@@ -567,6 +568,12 @@ TJXDBButtonEdit::TJXDBButtonEdit(QWidget* Parent) : TJXCustomButtonEdit(Parent)
         if (OnChange)
             OnChange(this);
     });
+    // A command takes the text shown into the record first, as leaving does.
+    SetHandIn(*this, {[this] { return isModified() && FDataLink.Editing(); },
+                      [this] {
+                          HandIn(FDataLink, *this);
+                          setModified(false);
+                      }});
 }
 
 TJXDBButtonEdit::~TJXDBButtonEdit()

@@ -1,9 +1,11 @@
 #include "lib/jximports/controls/JXCombos.h"
 
+#include "lib/jximports/controls/CommandGate.h"
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/controls/DBEditSupport.h"
 #include "lib/jximports/controls/DataAware.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "platform/os/Exception.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -666,6 +668,18 @@ TJXCustomDBComboBox::TJXCustomDBComboBox(QWidget* Parent) : TJXCustomComboBox(Pa
     FDataLink.OnActiveChange = [this](TFieldDataLink&) { DataChange(); };
     FDataLink.OnEditingChange = [this](TFieldDataLink&) { setReadOnly(!FDataLink.Editing() && !FDataLink.CanModify()); };
     FDataLink.OnUpdateData = [this](TFieldDataLink&) { UpdateData(); };
+    // A command takes the text shown (a typed one, an item chosen) into the
+    // record first, by the checks of leaving: a text the items refuse stops it.
+    SetHandIn(*this, {[this] { return FChanged && FDataLink.Editing(); },
+                      [this] {
+                          if (!ExitCheck()) {
+                              setFocus();
+                              selectAll();
+                              throw EAbort();
+                          }
+                          HandIn(FDataLink, *this);
+                          FChanged = false;
+                      }});
 }
 
 TJXCustomDBComboBox::~TJXCustomDBComboBox()
@@ -742,8 +756,10 @@ void TJXCustomDBComboBox::IndexChange()
     FSettingIndex = true;
     const bool Editing = FDataLink.Edit();
     FSettingIndex = false;
-    if (Editing)
+    if (Editing) {
         FDataLink.Modified();
+        FChanged = true;
+    }
     TJXCustomComboBox::IndexChange();
 }
 
@@ -805,6 +821,7 @@ void TJXCustomDBComboBox::keyPressEvent(QKeyEvent* Event)
         if (!FDataLink.Edit())
             return;
         FDataLink.Modified();
+        FChanged = true;
     }
     TJXCustomComboBox::keyPressEvent(Event);
 }
@@ -814,6 +831,7 @@ void TJXCustomDBComboBox::InsertPasted(const QString& Text)
     if (!FDataLink.Edit())
         return;
     FDataLink.Modified();
+    FChanged = true;
     TJXCustomComboBox::InsertPasted(Text);
 }
 
@@ -847,5 +865,6 @@ void TJXCustomDBComboBox::focusOutEvent(QFocusEvent* Event)
         return;
     }
     FFocused = false;
+    FChanged = false;
     TJXCustomComboBox::focusOutEvent(Event);
 }

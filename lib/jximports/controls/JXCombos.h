@@ -228,6 +228,8 @@ private:
     bool FFocused = false;
     bool FSettingIndex = false;
     bool FDesigning = false;
+    // The user typed or chose since the text was last handed in.
+    bool FChanged = false;
 };
 
 class TJXDBComboBox : public TJXCustomDBComboBox {

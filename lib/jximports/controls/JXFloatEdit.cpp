@@ -3,6 +3,7 @@
 #include "lib/jximports/controls/DataAware.h"
 #include "lib/jximports/controls/EditMenu.h"
 
+#include "lib/jximports/controls/CommandGate.h"
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/controls/DBEditSupport.h"
 #include "lib/jximports/controls/EditButtons.h"
@@ -1189,6 +1190,12 @@ TJXDBFloatEdit::TJXDBFloatEdit(QWidget* Parent) : TJXFloatEdit(Parent)
     FDataLink.OnEditingChange = [this](TFieldDataLink&) { setReadOnly(!FDataLink.Editing()); };
     FDataLink.OnUpdateData = [this](TFieldDataLink&) { UpdateData(); };
     connect(this, &QLineEdit::textEdited, this, [this] { FDataLink.Modified(); });
+    // A command takes the number shown into the record first, as leaving does.
+    SetHandIn(*this, {[this] { return Typed() && FDataLink.Editing(); },
+                      [this] {
+                          HandIn(FDataLink, *this);
+                          ForgetTyped();
+                      }});
 }
 
 TJXDBFloatEdit::~TJXDBFloatEdit()

@@ -95,6 +95,8 @@ protected:
     // The text margins the text rectangle leaves; descendants narrow it.
     virtual void SetEditRect();
     void StoreTyped() { FTyped = true; }
+    // What was typed is in the record: nothing is pending any more.
+    void ForgetTyped() { FTyped = false; }
     // Stores a value as it comes from outside (a field): no rounding, range or OnChange.
     void StoreValue(double V);
     // Converts a text of the locale's form; EConvertError when it is no number.

@@ -4,6 +4,9 @@
 // included; a text the field refuses stops the command, keeps the focus
 // and the text, and is reported once.
 #include "lib/jximports/controls/CommandGate.h"
+#include "lib/jximports/controls/JXButtonEdit.h"
+#include "lib/jximports/controls/JXCombos.h"
+#include "lib/jximports/controls/JXFloatEdit.h"
 #include "lib/jximports/controls/TForm.h"
 #include "lib/jximports/controls/TSpeedButton.h"
 #include "lib/jximports/system/MessageDlg.h"
@@ -280,6 +283,175 @@ TEST_F(CommandGate, WithNothingTypedTheCommandRunsUntouched)
     ExpectNothingAsked();
     EXPECT_EQ(Table->State(), dsBrowse);
     EXPECT_EQ(QApplication::focusWidget(), F.Name);
+}
+
+// The component library's float, button and combo edits on one table; F4
+// and "Weiter" (a button that never takes the focus) note what the record
+// holds for the field of the edit being typed into, then store the row.
+class TLibraryForm : public TForm {
+public:
+    explicit TLibraryForm(TDataSource& Source)
+    {
+        auto* Layout = new QVBoxLayout(this);
+        Betrag = new TJXDBFloatEdit(this);
+        Betrag->SetValueMax(100);
+        Knopf = new TJXDBButtonEdit(this);
+        Kombi = new TJXDBComboBox(this);
+        Kombi->SetItems({QStringLiteral("Apfel"), QStringLiteral("Birne")});
+        Kombi->SetAllowNewItems(false);
+        Kombi->SetAutoDropDown(false);
+        Weiter = new TSpeedButton(this);
+        Weiter->setFixedSize(60, 22);
+        for (QWidget* W : std::initializer_list<QWidget*>{Betrag, Knopf, Kombi, Weiter})
+            Layout->addWidget(W);
+        Betrag->SetDataSource(&Source);
+        Betrag->SetDataField(QStringLiteral("Betrag"));
+        Knopf->SetDataSource(&Source);
+        Knopf->SetDataField(QStringLiteral("Name"));
+        Kombi->SetDataSource(&Source);
+        Kombi->SetDataField(QStringLiteral("Name"));
+        Weiter->OnClick = [this](QObject*) { Run(); };
+        SetKeyPreview(true);
+    }
+    TJXDBFloatEdit* Betrag;
+    TJXDBButtonEdit* Knopf;
+    TJXDBComboBox* Kombi;
+    TSpeedButton* Weiter;
+    // The field the commands look at.
+    TField* Feld = nullptr;
+    QStringList Seen;
+
+protected:
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override
+    {
+        if (Key == Qt::Key_F4 && Shift == Qt::NoModifier) {
+            Key = 0;
+            Run();
+        }
+    }
+
+private:
+    void Run()
+    {
+        Seen << (Feld->IsNull() ? QStringLiteral("(leer)") : Feld->AsString());
+        TDataSet& D = Feld->DataSet();
+        if (D.State() == dsEdit || D.State() == dsInsert)
+            D.Post();
+    }
+};
+
+class LibraryCommandGate : public DataControlsFixture {
+protected:
+    void TearDown() override
+    {
+        Form.reset();
+        DataControlsFixture::TearDown();
+    }
+    TLibraryForm& Open(int Nr)
+    {
+        Table->Locate(QStringLiteral("Nr"), Nr, 0);
+        Form = std::make_unique<TLibraryForm>(Source);
+        Form->show();
+        QApplication::setActiveWindow(Form.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+        return *Form;
+    }
+    std::unique_ptr<TLibraryForm> Form;
+};
+
+struct TLibraryEdit {
+    const char* Name;
+    QLineEdit* (*Edit)(TLibraryForm&);
+    const char* Feld;
+    // Keys after the whole text was selected: a text, or Backspace for none.
+    const char* Tippen;
+    const char* Erwartet;
+};
+const TLibraryEdit LibraryEdits[] = {
+    {"float edit", [](TLibraryForm& F) -> QLineEdit* { return F.Betrag; }, "Betrag", "7", "7"},
+    {"float edit emptied", [](TLibraryForm& F) -> QLineEdit* { return F.Betrag; }, "Betrag", "", "(leer)"},
+    {"button edit", [](TLibraryForm& F) -> QLineEdit* { return F.Knopf; }, "Name", "Gebaut", "Gebaut"},
+    {"combo", [](TLibraryForm& F) -> QLineEdit* { return F.Kombi; }, "Name", "Birne", "Birne"},
+};
+
+// F4 and a button without focus act on what the library's edits show, the
+// edit never left: the typed number, the emptied number (not the old one),
+// the typed text and the typed item are in the record when the command reads
+// it, are stored, and the focus stays in the edit.
+TEST_F(LibraryCommandGate, EachCommandFindsWhatTheLibrarysEditsShow)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TLibraryForm&)> Give;
+    } Befehle[] = {
+        {"F4", [](TLibraryForm&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4); }},
+        {"button", [](TLibraryForm& F) { QTest::mouseClick(F.Weiter, Qt::LeftButton); }},
+    };
+    int Nr = 0;
+    for (const auto& Befehl : Befehle) {
+        for (const TLibraryEdit& E : LibraryEdits) {
+            SCOPED_TRACE(std::string(Befehl.Name) + ", " + E.Name);
+            TestResponder().Reset();
+            TLibraryForm& F = Open(++Nr);
+            F.Feld = &FieldOf(E.Feld);
+            QLineEdit* Edit = E.Edit(F);
+            Edit->setFocus();
+            Edit->selectAll();
+            if (*E.Tippen)
+                QTest::keyClicks(Edit, QString::fromUtf8(E.Tippen));
+            else
+                QTest::keyClick(Edit, Qt::Key_Backspace);
+            Befehl.Give(F);
+            ExpectNothingAsked();
+            EXPECT_EQ(F.Seen, QStringList{QString::fromUtf8(E.Erwartet)});
+            auto T = OpenTable(QStringLiteral("KONTEN"));
+            ASSERT_TRUE(T->Locate(QStringLiteral("Nr"), Nr, 0));
+            const TField& Gespeichert = T->FieldByName(QString::fromLatin1(E.Feld));
+            EXPECT_EQ(Gespeichert.IsNull() ? QStringLiteral("(leer)") : Gespeichert.AsString(), QString::fromUtf8(E.Erwartet));
+            EXPECT_EQ(QApplication::focusWidget(), Edit);
+            Form.reset();
+        }
+    }
+}
+
+// A number beyond the edit's range and an item the combo does not have stop
+// the command: it does not run, the edit keeps the focus and the text, the
+// float edit says why once, the combo beeps as on leaving, and nothing is
+// stored.
+TEST_F(LibraryCommandGate, ARefusedTextInTheLibrarysEditsStopsTheCommand)
+{
+    const struct {
+        const char* Name;
+        QLineEdit* (*Edit)(TLibraryForm&);
+        const char* Feld;
+        const char* Tippen;
+        int Meldungen;
+    } Faelle[] = {
+        {"float edit beyond its range", [](TLibraryForm& F) -> QLineEdit* { return F.Betrag; }, "Betrag", "500", 1},
+        {"combo with an unknown item", [](TLibraryForm& F) -> QLineEdit* { return F.Kombi; }, "Name", "Kirsche", 0},
+    };
+    for (const auto& Fall : Faelle) {
+        SCOPED_TRACE(Fall.Name);
+        TestResponder().Reset();
+        TLibraryForm& F = Open(3);
+        F.Feld = &FieldOf(Fall.Feld);
+        const QString Vorher = F.Feld->AsString();
+        QLineEdit* Edit = Fall.Edit(F);
+        Edit->setFocus();
+        Edit->selectAll();
+        QTest::keyClicks(Edit, QString::fromUtf8(Fall.Tippen));
+        QTest::keyClick(Edit, Qt::Key_F4);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(F.Seen.isEmpty()) << "the command did not run";
+        EXPECT_EQ(MsgTexts().size(), Fall.Meldungen) << MsgTexts().join(QLatin1String(" | ")).toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), Edit);
+        EXPECT_EQ(Edit->text(), QString::fromUtf8(Fall.Tippen));
+        Table->Cancel();
+        auto T = OpenTable(QStringLiteral("KONTEN"));
+        ASSERT_TRUE(T->Locate(QStringLiteral("Nr"), 3, 0));
+        EXPECT_EQ(T->FieldByName(QString::fromLatin1(Fall.Feld)).AsString(), Vorher);
+        Form.reset();
+    }
 }
 
 }  // namespace
