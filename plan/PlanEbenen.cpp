@@ -150,8 +150,9 @@ TEbenenBesuch::TEbenenBesuch(TPlanSitzung& Z) : Sitzung(Z), Ebene(Z.AktuelleEben
     // would write the values it was reached with into its record.
     if (Z.EbenenBesuche++ > 0)
         return;
-    // The findings level too: its values come back from its record at the end.
-    if (Ebene < 0 || Ebene > 99 || !Z.tblBuchung.Active() || Z.tblBuchung.IsEmpty())
+    // The findings levels too (also the 3D view's passing one): their values
+    // come back from the record at the end.
+    if (Ebene < 0 || Ebene > 100 || !Z.tblBuchung.Active() || Z.tblBuchung.IsEmpty())
         return;
     if (!Z.tblBuchZus.Active())
         Z.tblBuchZus.Open();
