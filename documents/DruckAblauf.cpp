@@ -8,7 +8,6 @@
 #include "plan/PlanDialoge.h"
 #include "plan/PlanSitzung.h"
 
-#include <QScopeGuard>
 
 namespace {
 
@@ -124,45 +123,14 @@ void TDruckAblauf::PlanVergleichZeigen()
 void TDruckAblauf::PlanVergleichAnzeigen()
 {
     TPlanSitzung& Z = Sitzung;
-    const int Ebene = Z.AktuelleEbene();
-    // A level only looked at keeps no record of its own: the one written
-    // here to bring its values back goes again once they are back.
-    bool NurHierGeschrieben = false;
-    // The findings level too: its values come back from its record at the end.
-    if (Ebene >= 0 && Ebene <= 99) {
-        if (!Z.tblBuchZus.Active())
-            Z.tblBuchZus.Open();
-        NurHierGeschrieben =
-            Z.EbeneNurAngesehen(Ebene) && !Z.tblBuchZus.FindKey({Z.GezeigteBuchung(), Ebene});
-        Z.BuchZusSpeichern();
-    }
-    const auto Entfernen = qScopeGuard([&Z, NurHierGeschrieben, Ebene] {
-        try {
-            if (NurHierGeschrieben && Z.tblBuchZus.FindKey({Z.GezeigteBuchung(), Ebene}))
-                Z.tblBuchZus.Delete();
-        } catch (...) {
-            // A record left behind holds the level's own values: the save
-            // question then names it, nothing is lost.
-        }
-    });
+    // Each compared level loads its kind of work, cost bearers, pictures,
+    // switches and fee into the booking; the level shown comes back with its
+    // own at the end.
+    const TEbenenBesuch Besuch(Z);
     Z.Dialoge.Zeigen(S("TfrmPlanVergleich"), [](TPlanDialog& D) {
         if (auto* F = dynamic_cast<TForm*>(D.Widget()))
             F->HelpContext = SendeModus ? 78 : 77;
     });
-    if (Z.AktuelleEbene() == Ebene)
-        return;
-    {
-        if (!InBearbeitung(Z.tblBuchung))
-            Z.tblBuchung.Edit();
-        Z.tblBuchung.FieldByName(S("PlanungNr")).SetAsInteger(Ebene);
-        Z.tblBuchung.Post();
-    }
-    // Each compared level loaded its kind of work, cost bearers, pictures,
-    // switches and fee into the booking; the next save would store them
-    // under the starting level unless that level's own values come back.
-    Z.BuchZusLaden(Ebene);
-    Z.ZahnschemaNeuZeichnen();
-    Z.SummenBerechnen();
 }
 
 void DruckDialogeRegistrieren(TDialogFabrik& Dialoge, TPlanSitzung& Sitzung, QWidget* Owner)

@@ -31,14 +31,6 @@ const QChar CR(13);
 
 using namespace ZeilenWerte;
 
-void EbeneSetzen(TPlanSitzung& Z, int Ebene)
-{
-    if (!InBearbeitung(Z.tblBuchung))
-        Z.tblBuchung.Edit();
-    Z.tblBuchung.FieldByName(S("PlanungNr")).SetAsInteger(Ebene);
-    Z.tblBuchung.Post();
-}
-
 // The characters the second parameter table keeps of the cover sheet's
 // slogan; without that table nothing is stored and the cover sheet's own
 // 250 hold.
@@ -101,15 +93,13 @@ void TPatInfo3DDruck::btnDruckenClick(TKnopf Knopf)
         }
     }
 
-    const int Ebene = Z.AktuelleEbene();
     if (InBearbeitung(Z.tblBuchung))
         Z.tblBuchung.Post();
-    Z.BuchZusSpeichern();
-    // The run ends with the mode off, the printer, level and hand-off back,
-    // also when a step raises.
+    // The run ends with the mode off, the printer and hand-off back, also
+    // when a step raises.
     struct TAbschluss {
         TPlanSitzung& Z;
-        int Drucker, Ebene;
+        int Drucker;
         bool HDBE;
         ~TAbschluss()
         {
@@ -117,15 +107,14 @@ void TPatInfo3DDruck::btnDruckenClick(TKnopf Knopf)
             Settings.Drucker[4] = Drucker;
             Settings.HDBE = HDBE;
             try {
-                if (Z.AktuelleEbene() != Ebene) {
-                    EbeneSetzen(Z, Ebene);
-                    Z.BuchZusLaden(Ebene);
-                }
                 Z.ZahnschemaNeuZeichnen();
             } catch (...) {
             }
         }
-    } Abschluss{Z, Drucker, Ebene, Settings.HDBE};
+    } Abschluss{Z, Drucker, Settings.HDBE};
+    // The print visits each level it prints; the level it started on comes
+    // back with its values, and none of it is stored.
+    const TEbenenBesuch Besuch(Z);
     Settings.HDBE = false;
 
     bool KopfDa = false;
@@ -178,8 +167,7 @@ void TPatInfo3DDruck::btnDruckenClick(TKnopf Knopf)
             Da = Da || (!Name.contains(S("Befund")) && Ansicht3DFuerEbene(Name, L, false));
         if (!Da)
             continue;
-        EbeneSetzen(Z, L);
-        Z.BuchZusLaden(L);
+        Z.EbeneBesuchen(L);
         Gedruckt = true;
         if (!PrintPatientInfo3D(L, true, Kopien))
             break;

@@ -320,15 +320,9 @@ void TfrmPlanVergleich::EbeneZeigen(int I)
     }
 
     const int Buchung = Z.GezeigteBuchung();
-    {
-        if (!InBearbeitung(Z.tblBuchung))
-            Z.tblBuchung.Edit();
-        Z.tblBuchung.FieldByName(S("PlanungNr")).SetAsInteger(Ebene);
-        Z.tblBuchung.Post();
-    }
+    Z.EbeneBesuchen(Ebene);
     Z.LegendeLoeschen(Buchung, Ebene, true);
     Z.ZahnschemaNeuZeichnen();
-    Z.BuchZusLaden(Ebene);
     Z.Anzeige.btnSumme.RoteSchrift = true;
     {
         // The recalculation runs silently: no material question, no cost
@@ -470,7 +464,9 @@ void TfrmPlanVergleich::btnDruckenClick(bool SenderSenden)
 
     if (InBearbeitung(Z.tblBuchung))
         Z.tblBuchung.Post();
-    Z.BuchZusSpeichern();
+    // Opened from the plan screen, the level printed is one the comparison
+    // visits: its values are not stored.
+    const TEbenenBesuch Besuch(Z);
     const int Buchung = Z.GezeigteBuchung();
     const int Ebene = Z.AktuelleEbene();
 

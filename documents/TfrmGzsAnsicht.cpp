@@ -43,17 +43,6 @@ int EbeneVon(const QComboBox* C)
     return C->currentIndex() < 0 ? -1 : C->currentData().toInt();
 }
 
-void EbeneSetzen(TPlanSitzung& Z, int Ebene)
-{
-    TTable& B = Z.tblBuchung;
-    if (!B.Active() || B.IsEmpty())
-        return;
-    if (!InBearbeitung(B))
-        B.Edit();
-    B.FieldByName(S("PlanungNr")).SetAsInteger(Ebene);
-    B.Post();
-}
-
 }  // namespace
 
 TfrmGzsAnsicht::TfrmGzsAnsicht(TPlanSitzung& S_, QWidget* Owner) : TForm(Owner), Sitzung(S_)
@@ -265,7 +254,7 @@ void TfrmGzsAnsicht::KieferBilderLaden(bool Befund, bool Planung)
     };
     auto Laden = [&](TGZSAnsicht* A, int Ebene) {
         if (Z.AktuelleEbene() != Ebene) {
-            EbeneSetzen(Z, Ebene);
+            Z.EbeneBesuchen(Ebene);
             Z.ZahnschemaNeuZeichnen();
         }
         Paar(A);
@@ -278,7 +267,7 @@ void TfrmGzsAnsicht::KieferBilderLaden(bool Befund, bool Planung)
     if (Planung)
         Laden(AnsichtPlanung, PlEbene);
     if (Z.AktuelleEbene() != PlEbene) {
-        EbeneSetzen(Z, PlEbene);
+        Z.EbeneBesuchen(PlEbene);
         Z.ZahnschemaNeuZeichnen();
     }
 }
@@ -454,8 +443,7 @@ void TfrmGzsAnsicht::cbPlanungNrCloseUp()
     const int Neu = EbeneVon(cbPlanungNr);
     if (Neu < 0 || Neu == PlEbene)
         return;
-    EbeneSetzen(Z, Neu);
-    Z.BuchZusLaden(Neu);
+    Z.EbeneBesuchen(Neu);
     PlEbene = Neu;
     Z.ZahnschemaNeuZeichnen();
     KieferBilderLaden(false, true);
@@ -666,8 +654,7 @@ void TfrmGzsAnsicht::Schliessen()
     }
     B.Close();
     if (Z.AktuelleEbene() != StartEbene) {
-        EbeneSetzen(Z, StartEbene);
-        Z.BuchZusLaden(StartEbene);
+        Z.EbeneBesuchen(StartEbene);
         Z.ZahnschemaNeuZeichnen();
         Z.SummenBerechnen();
     }

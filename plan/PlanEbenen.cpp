@@ -132,6 +132,52 @@ void TPlanSitzung::EbeneVerlassen(int Ebene)
         BuchZusSpeichern(Ebene);
 }
 
+void TPlanSitzung::EbeneBesuchen(int Ebene)
+{
+    if (!tblBuchung.Active() || tblBuchung.IsEmpty())
+        return;
+    if (AktuelleEbene() != Ebene) {
+        InBearbeitung(tblBuchung);
+        tblBuchung.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(Ebene);
+        tblBuchung.Post();
+    }
+    BuchZusLaden(Ebene);
+}
+
+TEbenenBesuch::TEbenenBesuch(TPlanSitzung& Z) : Sitzung(Z), Ebene(Z.AktuelleEbene())
+{
+    // Inside another visit the booking's level is a visited one: storing it
+    // would write the values it was reached with into its record.
+    if (Z.EbenenBesuche++ > 0)
+        return;
+    // The findings levels too (also the 3D view's passing one): their values
+    // come back from the record at the end.
+    if (Ebene < 0 || Ebene > 100 || !Z.tblBuchung.Active() || Z.tblBuchung.IsEmpty())
+        return;
+    if (!Z.tblBuchZus.Active())
+        Z.tblBuchZus.Open();
+    NurHierGeschrieben = Z.EbeneNurAngesehen(Ebene) && !Z.tblBuchZus.FindKey({Z.GezeigteBuchung(), Ebene});
+    Z.BuchZusSpeichern();
+}
+
+TEbenenBesuch::~TEbenenBesuch()
+{
+    TPlanSitzung& Z = Sitzung;
+    --Z.EbenenBesuche;
+    try {
+        if (Z.AktuelleEbene() != Ebene) {
+            Z.EbeneBesuchen(Ebene);
+            Z.ZahnschemaNeuZeichnen();
+            Z.SummenBerechnen();
+        }
+        if (NurHierGeschrieben && Z.tblBuchZus.FindKey({Z.GezeigteBuchung(), Ebene}))
+            Z.tblBuchZus.Delete();
+    } catch (...) {
+        // A record left behind holds the level's own values: the save
+        // question then names it, nothing is lost.
+    }
+}
+
 void TPlanSitzung::BuchZusSpeichern(int Ebene)
 {
     if (!tblBuchung.Active() || tblBuchung.IsEmpty())

@@ -380,6 +380,12 @@ public:
     // holds no plan record and its values are still those it was shown with
     // (a level only looked at keeps no record of its own).
     void EbeneVerlassen(int Ebene);
+    // A level a print or a window only visits: the booking stands on it with
+    // its values; nothing of the level left is stored (see TEbenenBesuch).
+    void EbeneBesuchen(int Ebene);
+    // How many visits (TEbenenBesuch) are running: inside one, the level the
+    // booking stands on is itself only visited.
+    int EbenenBesuche = 0;
     // The level shown and its values, noted once a level was chosen and loaded.
     void EbeneGezeigtMerken();
     // The values of the level shown as its supplement record takes them.
@@ -1114,6 +1120,24 @@ private:
     int Ebene;
     int VorZahnkreuz;
     int Gehalten;
+};
+
+// A print or a window that shows other levels of the plan and comes back.
+// While it runs, the level shown keeps its values in its supplement record,
+// and the levels it visits are loaded but never stored; at its end the level
+// shown comes back with its values, and a record written only for the visit
+// (a level only looked at keeps none) goes again. Nothing of it is a change.
+class TEbenenBesuch {
+public:
+    explicit TEbenenBesuch(TPlanSitzung& Z);
+    ~TEbenenBesuch();
+    TEbenenBesuch(const TEbenenBesuch&) = delete;
+    TEbenenBesuch& operator=(const TEbenenBesuch&) = delete;
+
+private:
+    TPlanSitzung& Sitzung;
+    int Ebene;
+    bool NurHierGeschrieben = false;
 };
 
 // The plan session while one exists, else nullptr.

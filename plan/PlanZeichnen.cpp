@@ -381,7 +381,9 @@ void TPlanSitzung::cmBefundaufPlanunganzeigenClick()
 void TPlanSitzung::btn3DClick()
 {
     const int Ebene = AktuelleEbene();
-    BuchZusSpeichern();
+    // The window shows and prints other levels; the level shown comes back
+    // with its values when it closes.
+    const TEbenenBesuch Besuch(*this);
     const int Buchung = GezeigteBuchung();
     auto Buch = [this](const char* Feld) {
         const TField* F = tblBuchung.Active() ? tblBuchung.FindField(QLatin1String(Feld)) : nullptr;

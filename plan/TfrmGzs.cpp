@@ -584,7 +584,13 @@ void TfrmGzs::FormCloseQuery(bool& CanClose)
         if (auto* Zelle = dynamic_cast<T_DBEdit*>(focusWidget()); Zelle && ZKZellen.count(Zelle->objectName()) &&
                                                                   ZKZellen.at(Zelle->objectName()) == Zelle)
             Zelle->DoExit();
+        const bool Unveraendert = !Sitzung->PlanUngespeichert();
         CanClose = Sitzung->FormCloseQuery();
+        // An unchanged plan ends without a question: the booking a print or
+        // a visited level left in edit holds the stored values, and is not a
+        // change for the form's own question to ask about.
+        if (CanClose && Unveraendert && Sitzung->tblBuchung.Active() && Sitzung->tblBuchung.State() == dsEdit)
+            Sitzung->tblBuchung.Post();
     } catch (const std::exception& E) {
         // With the data folder gone (moved away, or a dropped share's empty
         // mount point) the plan can neither be saved nor discarded there;

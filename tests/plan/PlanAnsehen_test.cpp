@@ -20,10 +20,12 @@
 #include "costing/TfrmZaPos.h"
 #include "documents/AuftragEmpfang.h"
 #include "documents/DruckAuswahl.h"
+#include "documents/FormularAuswahl.h"
 #include "documents/HostUebergabe.h"
 #include "documents/KostenAnfrage.h"
 #include "documents/LaborAuftrag.h"
 #include "documents/PlanVergleich.h"
+#include "documents/TfrmGzsAnsicht.h"
 #include "documents/VersandAuswahl.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
@@ -46,6 +48,7 @@
 #include "plan/TdlgBuchungSuchen.h"
 #include "plan/TdlgJumboAuswahl.h"
 #include "plan/TdlgMaterial.h"
+#include "plan/TdlgZahnPlanung.h"
 #include "plan/TfrmGzs.h"
 #include "plan/TfrmNotizen.h"
 #include "platform/engine/EDatabaseError.h"
@@ -65,6 +68,8 @@
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
@@ -2439,8 +2444,11 @@ protected:
         return "";
     }
 
+    // An empty answer: the plan is unchanged and nothing may be asked.
     void Verlassen(TfrmGzs& F, TAusgang Weg, const QString& Antwort)
     {
+        const bool Fragt = !Antwort.isEmpty();
+        const qsizetype VorDemGehen = MsgTexts().size();
         // A placement the close takes (a code still in its tooth-cross cell)
         // may ask for its jumbo: the list's own.
         QTimer Uhr;
@@ -2453,11 +2461,13 @@ protected:
         const QString Frage = S("Sollen die Änderungen noch gespeichert werden ?");
         switch (Weg) {
         case TAusgang::Ende:
-            ExpectQuestion(Antwort, Frage);
+            if (Fragt)
+                ExpectQuestion(Antwort, Frage);
             F.btnCancel->click();
             break;
         case TAusgang::Schliessfeld:
-            ExpectQuestion(Antwort, Frage);
+            if (Fragt)
+                ExpectQuestion(Antwort, Frage);
             F.close();
             break;
         case TAusgang::Neu:
@@ -2469,7 +2479,8 @@ protected:
                 QTest::mouseClick(Leiste, Qt::LeftButton, {},
                                   Leiste->tabRect(int(TPlanSeite::tshZahnschemaPhoto)).center());
                 ASSERT_TRUE(F.btnNeuePlanung->isEnabled());
-                ExpectQuestion(Antwort, S("gespeichert bleiben oder gespeichert werden ?"));
+                if (Fragt)
+                    ExpectQuestion(Antwort, S("gespeichert bleiben oder gespeichert werden ?"));
                 QTest::mouseClick(F.btnNeuePlanung, Qt::LeftButton);
             } else {
                 H->ImportSucceeds = true;
@@ -2477,7 +2488,8 @@ protected:
                 F.Sitzung->Dialoge.Registrieren(S("TfrmVerbindung"),
                                                 [Pfad] { return std::make_unique<AuftragsAnhang>(Pfad); });
                 const qsizetype Eingelesen = H->Calls.count(S("ImportExchangeFile"));
-                ExpectQuestion(Antwort, S("Neuen Auftrag importieren!"));
+                if (Fragt)
+                    ExpectQuestion(Antwort, S("Neuen Auftrag importieren!"));
                 QTest::mouseClick(F.btnEmpfangen, Qt::LeftButton);
                 // Either answer reads the order, into a new plan.
                 EXPECT_EQ(H->Calls.count(S("ImportExchangeFile")), Eingelesen + 1);
@@ -2491,6 +2503,9 @@ protected:
         }
         }
         Uhr.stop();
+        if (!Fragt) {
+            EXPECT_EQ(MsgTexts().mid(VorDemGehen).join(S("|")).toStdString(), "") << "asked on the way out";
+        }
         H->PlanResult = F.result();
     }
 
@@ -2542,13 +2557,157 @@ protected:
         H->ZeigeGZS();
     }
     void AenderungenPruefen(const std::set<std::string>& Namen);
+
+    // The per-tooth planning dialog on the crown on tooth 21, from the
+    // tooth's menu ("Planung auf Zahn anzeigen"); Tun acts on it.
+    static void ZahnPlanung(TfrmGzs& F, const std::function<void(TdlgZahnPlanung&)>& Tun)
+    {
+        const QPoint P = Mitte(*F.ZahnSchemaPhoto, 21);
+        Maus(QTest::MousePress, Bild(F), Qt::RightButton, P);
+        QAction* Befehl = nullptr;
+        for (QAction* A : F.puZahn->actions())
+            if (A->isVisible() && A->text() == S("Planung auf Zahn anzeigen"))
+                Befehl = A;
+        F.puZahn->hide();
+        Maus(QTest::MouseRelease, Bild(F), Qt::RightButton, P);
+        ASSERT_TRUE(Befehl);
+        Waehrend<TdlgZahnPlanung>([&] { Befehl->trigger(); }, Tun);
+    }
+
+    // The record's "Ästh." and "Funk." ticks in the dialog's grid, each set
+    // by a click on its box.
+    static void Haken(TdlgZahnPlanung& D, bool An)
+    {
+        TDBGrid* G = D.wwDBGrid1;
+        TDBGridModel& M = G->Model();
+        const auto& Spalten = M.Columns();
+        for (int I = 0; I < int(Spalten.size()); ++I) {
+            const QString& Feld = Spalten[size_t(I)].FieldName;
+            if (Feld != S("Aest") && Feld != S("Funktion"))
+                continue;
+            if (D.tblPlanung.FieldByName(Feld).AsBoolean() == An)
+                continue;
+            const QModelIndex Zelle = M.index(0, I);
+            G->scrollTo(Zelle);
+            QStyleOptionViewItem Art;
+            Art.initFrom(G->viewport());
+            Art.rect = G->visualRect(Zelle);
+            Art.features |= QStyleOptionViewItem::HasCheckIndicator;
+            const QRect Kasten = G->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &Art, G);
+            QTest::mouseClick(G->viewport(), Qt::LeftButton, {}, Kasten.center());
+            EXPECT_EQ(D.tblPlanung.FieldByName(Feld).AsBoolean(), An) << Feld.toStdString();
+        }
+    }
+
+    // The optional rows chosen for the shown booking's records.
+    QStringList GewaehlteZeilen(TfrmGzs& F)
+    {
+        QStringList Zeilen;
+        for (const char* Tabelle : {"GZSPlanWahl.db", "ZaGZSPlanWahl.db"}) {
+            TTable T;
+            T.SetDatabaseName(S("Daruze"));
+            T.SetTableName(S(Tabelle));
+            T.Open();
+            for (T.First(); !T.Eof(); T.Next())
+                if (T.FieldByName(S("Buchung")).AsInteger() == F.Sitzung->GezeigteBuchung())
+                    Zeilen << S(Tabelle) + QLatin1Char('|') + T.FieldByName(S("Zahn")).AsString() + QLatin1Char('|') +
+                                  T.FieldByName(S("Liste")).AsString() + QLatin1Char('|') +
+                                  T.FieldByName(S("Nummer")).AsString();
+        }
+        Zeilen.sort();
+        return Zeilen;
+    }
+
+    // Every print the plan screen offers, one after the other, the printer
+    // taken as offered: each entry of the print choice that is shown, the
+    // window an entry opens printing once with its own button and then left,
+    // and the 3D window printing its planning view.
+    void JedenDruck(TfrmGzs& F)
+    {
+        DruckerDialogAusfuehren = [](TQVPrinterDialog&) { return true; };
+        const int Vorher = Drucke;
+        QSet<QWidget*> Gedruckt;
+        // Each step acts after the tick that found its window: a timer does
+        // not fire again while its own tick runs, and a print button opens
+        // windows of its own.
+        auto Danach = [](QWidget* W, std::function<void()> Tun) {
+            QTimer::singleShot(0, W, std::move(Tun));
+        };
+        QTimer Uhr;
+        Uhr.setInterval(10);
+        QObject::connect(&Uhr, &QTimer::timeout, [&] {
+            QWidget* W = QApplication::activeModalWidget();
+            if (!W || W == &F || !W->isVisible() || dynamic_cast<TdlgDruckAuswahl*>(W))
+                return;
+            const bool Erstes = !Gedruckt.contains(W);
+            Gedruckt.insert(W);
+            QPushButton* Drucken = nullptr;
+            QPushButton* Weg = nullptr;
+            if (auto* K = dynamic_cast<TdlgKostenAnfrage*>(W)) {
+                Drucken = K->btnDrucken;
+                Weg = K->btnAbbrechen;
+            } else if (auto* A = dynamic_cast<TdlgLaborAuftrag*>(W)) {
+                Drucken = A->btnDrucken;
+                Weg = A->btnAbbrechen;
+            } else if (auto* V = dynamic_cast<TfrmPlanVergleich*>(W)) {
+                Drucken = V->btnDrucken;
+                Weg = V->btnCancel;
+            } else if (auto* H = dynamic_cast<TdlgFormularAuswahl*>(W)) {
+                H->chbHKP->setChecked(true);
+                Drucken = Weg = H->btnOK;
+            } else if (auto* D = dynamic_cast<TfrmGzsAnsicht*>(W)) {
+                if (Erstes)
+                    return Danach(D, [D] {
+                        QTest::mouseClick(D->chbPlanungDrucken, Qt::LeftButton, {},
+                                          QPoint(6, D->chbPlanungDrucken->height() / 2));
+                        QTest::keyClick(D->btnCancel, Qt::Key_F4);
+                    });
+                return Danach(D, [D] { QTest::keyClick(D, Qt::Key_Escape); });
+            }
+            if (Erstes && Drucken && Drucken->isEnabled())
+                return Danach(W, [Drucken] { Drucken->click(); });
+            if (Weg)
+                return Danach(W, [Weg] { Weg->click(); });
+            if (auto* D = qobject_cast<QDialog*>(W))
+                return Danach(W, [D] { D->reject(); });
+        });
+        Uhr.start();
+        WhateverIsAsked([&] {
+            // After each print the working copy still holds the stored plan.
+            auto Unveraendert = [&F](const QString& Druck) {
+                EXPECT_EQ(F.Sitzung->PlanUnterschiede().join(S("\n")).toStdString(), "") << Druck.toStdString();
+            };
+            for (QPushButton* TdlgDruckAuswahl::*Knopf :
+                 {&TdlgDruckAuswahl::BitBtn1, &TdlgDruckAuswahl::BitBtn2, &TdlgDruckAuswahl::BitBtn3,
+                  &TdlgDruckAuswahl::BitBtn4, &TdlgDruckAuswahl::BitBtn5, &TdlgDruckAuswahl::BitBtn10,
+                  &TdlgDruckAuswahl::BitBtn11, &TdlgDruckAuswahl::BitBtn8, &TdlgDruckAuswahl::BitBtn9}) {
+                QString Druck;
+                Waehrend<TdlgDruckAuswahl>([&] { F.btnDrucken->click(); }, [&Druck, Knopf](TdlgDruckAuswahl& D) {
+                    Druck = (D.*Knopf)->text();
+                    if ((D.*Knopf)->isVisible() && (D.*Knopf)->isEnabled())
+                        (D.*Knopf)->click();
+                    else
+                        D.BitBtn6->click();
+                });
+                Unveraendert(Druck);
+            }
+            if (F.btn3D->isVisible() && F.btn3D->isEnabled()) {
+                F.btn3D->click();
+                Unveraendert(S("3D"));
+            }
+        });
+        Uhr.stop();
+        EXPECT_GT(Drucke, Vorher) << "nothing printed";
+        DruckerDialogAusfuehren = nullptr;
+    }
     // After the answer: every question was asked, "Nein" left the stored plan
     // and its files as they were, "Ja" stored, and the plan is listed once.
     void AntwortPruefen(const char* Antwort)
     {
         EXPECT_EQ(TestResponder().Remaining().join(S("|")).toStdString(), "") << "not asked";
         const QStringList Nachher = GespeicherterPlanMitDateien(Referenz);
-        if (QString::fromLatin1(Antwort) == S("No"))
+        // An unchanged plan is left as stored, with no answer given.
+        if (QString::fromLatin1(Antwort) == S("No") || QString::fromLatin1(Antwort).isEmpty())
             EXPECT_EQ(Nachher.join(S("\n")).toStdString(), Vorher.join(S("\n")).toStdString());
         else
             EXPECT_NE(Nachher, Vorher);
@@ -2575,7 +2734,10 @@ void PlanAenderungTest::AenderungenPruefen(const std::set<std::string>& Namen)
         const char* Name;
         std::function<void(TfrmGzs&)> Aendern;
         std::vector<TAusgang> Wege = {TAusgang::Ende};
+        // A row that changes nothing: no way out asks, and nothing stored moves.
+        bool Fragt = true;
     };
+    const std::vector<TAusgang> JederWeg = {TAusgang::Ende, TAusgang::Neu, TAusgang::Schliessfeld, TAusgang::Auftrag};
     const Fall Faelle[] = {
         {"crown placed", [this](TfrmGzs& F) { Platzieren(F, S("Teilkrone"), 12); }},
         {"crown overwritten",
@@ -2723,6 +2885,53 @@ void PlanAenderungTest::AenderungenPruefen(const std::set<std::string>& Namen)
              EXPECT_EQ(BelegReferenz(), Referenz);
              EXPECT_EQ(Belegreferenzen(), Belege);
          }},
+        // A print, whatever its kind, changes nothing of the plan: no way
+        // out asks, and the stored plan stays as it was.
+        // The crown on 21 with its aesthetics rows chosen ("Alle", then
+        // "OK"); opened again, its "Ästh." and "Funk." are unticked and the
+        // window left by Esc or the close box, "Nein": the chosen rows stay
+        // with the record, as its ticks do. The untick took them at once,
+        // and "Nein" gave back only the ticks.
+        {"the per-tooth untick with Nein",
+         [this](TfrmGzs& F) {
+             ZahnPlanung(F, [](TdlgZahnPlanung& D) {
+                 Haken(D, true);
+                 QTest::mouseClick(D.btnAest, Qt::LeftButton);
+                 QTest::mouseClick(D.btnFunktion, Qt::LeftButton);
+                 QTest::mouseClick(D.SpeedButton1, Qt::LeftButton);
+             });
+             const QStringList Gewaehlt = GewaehlteZeilen(F);
+             ASSERT_FALSE(Gewaehlt.isEmpty()) << "no optional rows to choose";
+             for (const bool Schliessfeld : {false, true}) {
+                 SCOPED_TRACE(Schliessfeld ? "close box" : "Esc");
+                 ZahnPlanung(F, [Schliessfeld](TdlgZahnPlanung& D) {
+                     Haken(D, false);
+                     ExpectQuestion(S("No"));
+                     if (Schliessfeld)
+                         D.close();
+                     else
+                         QTest::keyClick(&D, Qt::Key_Escape);
+                     EXPECT_FALSE(D.isVisible());
+                 });
+                 EXPECT_EQ(TestResponder().Remaining().join(S("|")).toStdString(), "")
+                     << MsgTexts().join(S("|")).toStdString();
+                 TestResponder().Reset();
+                 EXPECT_EQ(GewaehlteZeilen(F).join(S(" ")).toStdString(), Gewaehlt.join(S(" ")).toStdString());
+             }
+         }},
+        // From the level shown and from "Befund", whose prints and windows
+        // visit other levels on their way.
+        {"a print of each kind (asks nothing)",
+         [this](TfrmGzs& F) {
+             const int Ebene = F.Sitzung->AktuelleEbene();
+             JedenDruck(F);
+             EbeneWaehlen(F, S("Befund"));
+             JedenDruck(F);
+             EbeneWaehlen(F, F.cbPlanungNr->itemText(F.cbPlanungNr->findData(Ebene)));
+             ASSERT_EQ(F.Sitzung->AktuelleEbene(), Ebene);
+             EXPECT_EQ(F.Sitzung->PlanUnterschiede().join(S("\n")).toStdString(), "") << "back on the level";
+         },
+         JederWeg, false},
     };
     std::set<std::string> Gefunden;
     for (const Fall& C : Faelle)
@@ -2735,7 +2944,7 @@ void PlanAenderungTest::AenderungenPruefen(const std::set<std::string>& Namen)
             continue;
         for (const TAusgang Ausgang : C.Wege)
             for (const char* Weg : Wege)
-                for (const char* Antwort : {"No", "Yes"}) {
+                for (const char* Antwort : C.Fragt ? std::vector<const char*>{"No", "Yes"} : std::vector<const char*>{""}) {
                     SCOPED_TRACE(std::string(C.Name) + ", " + Name(Ausgang) + ", " + Weg + ", " + Antwort);
                     Durchlaufen(
                         Weg == Wege[0],
@@ -2774,6 +2983,22 @@ TEST_F(PlanAenderungTest, MaterialTheToothCrossAndAReceivedOrderAskAtTheEnd)
 {
     AenderungenPruefen({"material quantity", "code typed into the tooth cross", "crown placed, then an order received",
                         "the plan's own order received"});
+}
+
+// The per-tooth dialog's untick dropped by Esc or the close box keeps the
+// chosen optional rows, in the working copy and, after "Ja", in the stored
+// plan.
+TEST_F(PlanAenderungTest, AnUntickDroppedInThePerToothDialogKeepsTheChosenRows)
+{
+    AenderungenPruefen({"the per-tooth untick with Nein"});
+}
+
+// Each print the plan screen offers, on an unchanged stored plan, then each
+// way out: a print only reads the plan, so nothing is asked and nothing
+// stored changes.
+TEST_F(PlanAenderungTest, APrintOfEachKindAsksNothingOnAnyWayOut)
+{
+    AenderungenPruefen({"a print of each kind (asks nothing)"});
 }
 
 // The practice system's file for a hand-over of a new plan; the import
