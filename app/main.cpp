@@ -12,12 +12,10 @@
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/jximports/system/MsgBox.h"
 #include "lib/jximports/system/TJXOneInst.h"
+#include "platform/os/GermanLocale.h"
 #include "platform/os/Roots.h"
 #include "platform/os/Version.h"
 
-#include <QLocale>
-
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -65,41 +63,6 @@ std::unique_ptr<TfrmMain> CreateHostWindow(const QStringList& Params)
     }
 }
 
-// German for the dates and numbers the toolkit writes itself, whatever the
-// machine's language. The file dialog's dates follow the system locale, which
-// the toolkit reads from the environment once the application object exists,
-// so the date category is named before it; a machine without the German
-// locale installed still runs. Everything else the controls show follows the
-// default locale, set after it.
-void GermanDatesForTheToolkit()
-{
-    // A value for every category would hide the one named below.
-    const QByteArray Alle = qgetenv("LC_ALL");
-    if (!Alle.isEmpty()) {
-        qputenv("LANG", Alle);
-        qunsetenv("LC_ALL");
-    }
-    qputenv("LC_TIME", "de_DE.UTF-8");
-}
-
-// The application object set the C library's locale from the environment; a
-// date category the machine lacks failed all of it. The categories are set
-// one by one: the date in German where installed, the numbers always with
-// the decimal point the program's files are written with.
-void GermanLocale()
-{
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    for (const int Kategorie : {LC_CTYPE, LC_COLLATE, LC_MONETARY, LC_MESSAGES})
-        std::setlocale(Kategorie, "");
-    bool Deutsch = false;
-    for (const char* Name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE@euro", "de_DE"})
-        if (!Deutsch && std::setlocale(LC_TIME, Name))
-            Deutsch = true;
-    if (!Deutsch)
-        std::setlocale(LC_TIME, "C");
-    std::setlocale(LC_NUMERIC, "C");
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -117,9 +80,9 @@ int main(int argc, char** argv)
         return 1;
     }
     PlatformHandler = qInstallMessageHandler(&WithoutPlatformNoise);
-    GermanDatesForTheToolkit();
+    GermanLocaleBeforeTheApplication();
     TApplication App(argc, argv);
-    GermanLocale();
+    GermanLocaleForTheApplication();
     InstallGermanToolkitTexts();
     SetExecutableName(QString::fromLocal8Bit(argv[0]));
     // The file name names the private folder; the boxes show the edition's name.

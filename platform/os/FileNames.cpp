@@ -25,7 +25,8 @@ struct Listing {
     ino_t Inode = 0;
     timespec Modified{}, Changed{};
     bool Settled = false;                  // taken a while after the folder's last change
-    QHash<QString, QStringList> ByFolded;  // the entries under their case-folded name
+    QStringList Entries;                   // as listed
+    QHash<QString, QStringList> ByFolded;  // the entries under their case-folded name, once asked for
 };
 
 bool SameTime(const timespec& A, const timespec& B)
@@ -45,10 +46,16 @@ public:
     std::optional<QStringList> Matches(const QString& Dir, const struct stat& Now, const QString& Name)
     {
         QMutexLocker Lock(&Mutex);
-        const auto It = Folders.constFind(Dir);
-        if (It == Folders.cend() || !It->Settled || It->Device != Now.st_dev || It->Inode != Now.st_ino ||
+        const auto It = Folders.find(Dir);
+        if (It == Folders.end() || !It->Settled || It->Device != Now.st_dev || It->Inode != Now.st_ino ||
             !SameTime(It->Modified, Now.st_mtim) || !SameTime(It->Changed, Now.st_ctim))
             return std::nullopt;
+        // Folded at the first look-up it serves: a folder that changes
+        // between look-ups (a new data folder filling up) is listed for each
+        // and would fold every name each time for nothing.
+        if (It->ByFolded.isEmpty())
+            for (const QString& E : std::as_const(It->Entries))
+                It->ByFolded[E.toCaseFolded()] << E;
         return It->ByFolded.value(Name.toCaseFolded());
     }
 
@@ -63,8 +70,7 @@ public:
         L.Changed = Before.st_ctim;
         const qint64 StampMs = qint64(Before.st_mtim.tv_sec) * 1000 + Before.st_mtim.tv_nsec / 1000000;
         L.Settled = LookedMs - StampMs > SettleMs;
-        for (const QString& E : Entries)
-            L.ByFolded[E.toCaseFolded()] << E;
+        L.Entries = Entries;
         QMutexLocker Lock(&Mutex);
         // Temporary folders come and go; the data folders are few.
         if (Folders.size() >= 64)

@@ -2099,6 +2099,36 @@ TEST_F(PlanArbeitskopieTest, NoInTheAllowanceWindowLeavesNothingForThePlanToAsk)
     EXPECT_EQ(BuchungenDesBelegs(Referenz), 1);
 }
 
+// The allowance window's quantity reads as its grid does, "3,00", also once
+// raised by a key; it read "3.00" on a machine whose own language is not
+// German.
+TEST_F(PlanArbeitskopieTest, TheAllowanceWindowsQuantityIsWrittenInGerman)
+{
+    const QString Frage = S("Sollen die Änderungen noch gespeichert werden ?");
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        Zeigen(F);
+        BefundPlanung(F);
+        ASSERT_FALSE(HasFatalFailure());
+        bool Gezeigt = false;
+        Waehrend<TfrmFKPos>([&] { F.btnFestkosten->click(); },
+                            [&](TfrmFKPos& D) {
+                                Gezeigt = true;
+                                ASSERT_TRUE(D.tblPRV.Locate(S("RVNummer"), S("2.7"), {}));
+                                EXPECT_EQ(D.speMenge->text().toStdString(), "3,00");
+                                D.speMenge->setFocus();
+                                QTest::keyClick(D.speMenge, Qt::Key_Up);
+                                EXPECT_EQ(D.speMenge->text().toStdString(), "4,00");
+                                ExpectQuestion(S("No"), Frage);
+                                D.close();
+                            });
+        ASSERT_TRUE(Gezeigt);
+        F.btnCancel->click();
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
+}
+
 // The vouchers of the data folder.
 QSet<int> Belegreferenzen()
 {

@@ -4,11 +4,14 @@
 // the first video).
 #include "tests/programsupport/PlanScreenFixture.h"
 
+#include "core/SettingsKeys.h"
 #include "core/TSettings.h"
 #include "lib/jximports/controls/JXImage.h"
+#include "lib/jximports/controls/TApplication.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "plan/TfrmGzs.h"
 #include "platform/os/FileNames.h"
+#include "platform/os/TIniFile.h"
 #include "platform/scanner/Scanner.h"
 #include "tests/plan/PlanBilderFixture.h"
 #include "tests/support/MsgScript.h"
@@ -17,14 +20,21 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTranslator>
+#include <QTreeView>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <utime.h>
 
 namespace {
 
@@ -154,6 +164,81 @@ TEST_F(PlanBilderFormTest, TwoFilledSlotsTheFullViewAndTheVideoCardForReview)
     EXPECT_EQ(F.TextImage->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
               VideoTitelKarte(F.VideoScreen->size(), QStringLiteral("Das Goldinlay")));
     RenderCheck::SaveForReview(Render(F), QStringLiteral("plan_videos"));
+}
+
+// The picture load's own file dialog as the user reads it: a modification
+// time in German, and the captions and entries of the type, size and date
+// columns whole in the program's font. It wrote "9 Mar 2026 14:05:00"
+// (cut to "9 Mar…") and cut the folder's type "Verzeichnis" and the
+// caption "Änderungsdatum".
+TEST_F(PlanBilderFormTest, ThePictureDialogWritesGermanDatesAndShowsItsColumnsWhole)
+{
+    Zeigen();
+    TfrmGzs& F = *Form;
+    const QString Ordner = Tree.Path(QStringLiteral("Aufnahmen"));
+    const QString Unterordner = Ordner + QStringLiteral("/Verlaufskontrolle");
+    const QString Datei = Ordner + QStringLiteral("/Modell.bmp");
+    ASSERT_TRUE(QDir().mkpath(Unterordner));
+    ASSERT_TRUE(BildMuster(32, 24).save(Datei));
+    const QDateTime Zeit(QDate(2026, 3, 9), QTime(14, 5));
+    for (const QString& Pfad : {Datei, Unterordner}) {
+        utimbuf Zeiten{Zeit.toSecsSinceEpoch(), Zeit.toSecsSinceEpoch()};
+        ASSERT_EQ(utime(QFile::encodeName(Pfad).constData(), &Zeiten), 0);
+    }
+    OpenUserIni()->WriteString(QStringLiteral("Vorgaben"), QStringLiteral("Bildpfad"), Ordner);
+    // The toolkit's German texts, as the program loads them at its start.
+    const std::unique_ptr<QTranslator> Texte(InstallGermanToolkitTexts());
+    ASSERT_NE(Texte, nullptr) << "qt6-translations-l10n is installed by scripts/bootstrap";
+
+    bool Gezeigt = false;
+    QString Datum;
+    QStringList Abgeschnitten;
+    QTimer::singleShot(0, [&] {
+        auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!Dialog)
+            return;
+        Gezeigt = true;
+        // The width its entries ask for is the view's public measure.
+        const QAbstractItemView* Liste = Dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        const auto* Modell = Dialog->findChild<QFileSystemModel*>();
+        const auto Zelle = [&](const QString& Pfad, int Spalte) {
+            const QModelIndex Name = Modell->index(Pfad);
+            return Name.isValid() ? Modell->index(Name.row(), Spalte, Name.parent()).data().toString() : QString();
+        };
+        const auto Gelesen = [&] { return !Zelle(Datei, 3).isEmpty() && !Zelle(Unterordner, 2).isEmpty(); };
+        const auto Ganz = [&] {
+            Abgeschnitten.clear();
+            const QHeaderView& Kopf = *static_cast<const QTreeView*>(Liste)->header();
+            for (int Spalte = 0; Spalte < Kopf.count(); ++Spalte) {
+                const QString Titel = Modell->headerData(Spalte, Qt::Horizontal).toString();
+                if (Kopf.sectionSize(Spalte) < Kopf.sectionSizeHint(Spalte))
+                    Abgeschnitten << QStringLiteral("Titel \"%1\": braucht %2, hat %3")
+                                         .arg(Titel)
+                                         .arg(Kopf.sectionSizeHint(Spalte))
+                                         .arg(Kopf.sectionSize(Spalte));
+                if (Spalte > 0 && Kopf.sectionSize(Spalte) < Liste->sizeHintForColumn(Spalte))
+                    Abgeschnitten << QStringLiteral("Spalte \"%1\" (%2): braucht %3, hat %4")
+                                         .arg(Titel, Zelle(Unterordner, Spalte))
+                                         .arg(Liste->sizeHintForColumn(Spalte))
+                                         .arg(Kopf.sectionSize(Spalte));
+            }
+            return Abgeschnitten.isEmpty();
+        };
+        if (Liste && Modell && QTest::qWaitFor(Gelesen, 5000)) {
+            Datum = Zelle(Datei, 3);
+            QTest::qWaitFor(Ganz, 2000);
+        } else {
+            Abgeschnitten << QStringLiteral("kein Eintrag gelesen");
+        }
+        Dialog->reject();
+    });
+    F.ImgBild[3]->OnDblClick(F.ImgBild[3]);
+    QCoreApplication::removeTranslator(Texte.get());
+    ASSERT_TRUE(Gezeigt) << "the program's own file dialog";
+    EXPECT_EQ(Datum.toStdString(), "09.03.26 14:05");
+    EXPECT_TRUE(Abgeschnitten.isEmpty()) << Abgeschnitten.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(F.ImgBild[3]->Picture().HasGraphic()) << "cancelled, nothing loaded";
+    ExpectNothingAsked();
 }
 
 // The player's buttons under the video answer its mode, stop and pause what

@@ -1,4 +1,5 @@
-// The one main of every test executable: a fixed German locale and time zone,
+// The one main of every test executable: the program's German locale on a
+// machine whose own language is the C locale, a fixed time zone,
 // the offscreen platform, the program's application object, a home folder of
 // its own, the scripted responder that answers every message box, no mouse
 // button held from one test into the next, a scanner configuration of its own
@@ -7,11 +8,11 @@
 // raised.
 #include "lib/jximports/controls/TApplication.h"
 #include "platform/engine/RowWriteCheck.h"
+#include "platform/os/GermanLocale.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/SaneKonfig.h"
 
-#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -66,8 +67,9 @@ int main(int argc, char** argv)
     }
 
     // The program's application object: what a handler lets escape is shown, not fatal.
+    GermanLocaleBeforeTheApplication();
     TApplication App(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    GermanLocaleForTheApplication();
 
     // The scanner library reads its configuration folder once per process,
     // at its first start. A window that asks for a scanner driver while it

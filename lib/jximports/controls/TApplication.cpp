@@ -1,5 +1,6 @@
 #include "lib/jximports/controls/TApplication.h"
 
+#include "lib/jximports/controls/FileDialogColumns.h"
 #include "lib/jximports/controls/WindowOwner.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "platform/os/Exception.h"
@@ -29,6 +30,7 @@ TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv)
 {
     setFont(ProgramFont());
     GiveDialogsAnOwner(*this);
+    FitFileDialogColumnsOnShow(*this);
 }
 
 bool TApplication::notify(QObject* Receiver, QEvent* Event)

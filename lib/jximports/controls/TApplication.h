@@ -3,7 +3,8 @@
 // is the last net under every event handler: whatever a handler (a slot of a
 // signal included) lets escape is shown as an error message, written to the
 // log, and the program goes on with the next event. It gives every dialog
-// shown without an owner the window it was opened from (WindowOwner.h).
+// shown without an owner the window it was opened from (WindowOwner.h), and
+// fits the columns of every file dialog to its German texts (FileDialogColumns.h).
 #include <QApplication>
 
 #include <exception>

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <memory>
 #include <vector>
 
 #include <fcntl.h>
@@ -853,7 +854,10 @@ bool CopyFileState(sqlite3* From, const char* Schema, const QString& ToFile, con
     constexpr size_t Block = 4096;
     constexpr qint64 StretchNs = 2'000'000;
     size_t Stretch = 256 * Block;
-    std::vector<char> Source(1024 * Block);
+    // Every read fills what it uses (a short read with zeros): the buffer
+    // is not cleared first, which for each small table cost more than its copy.
+    constexpr size_t SourceBytes = 1024 * Block;
+    const std::unique_ptr<char[]> Source(new char[SourceBytes]);
     auto ReadSource = [&](char* Bytes, size_t Count, sqlite3_int64 Offset) {
         int Rc = Src->pMethods->xRead(Src, Bytes, static_cast<int>(Count), Offset);
         if (Rc != SQLITE_OK && Rc != SQLITE_IOERR_SHORT_READ)
@@ -885,8 +889,8 @@ bool CopyFileState(sqlite3* From, const char* Schema, const QString& ToFile, con
         const sqlite3_int64 Size = SourceSize();
         for (sqlite3_int64 Offset = 0; Offset < Size;) {
             const size_t Count = static_cast<size_t>(std::min(Piece, Size - Offset));
-            ReadSource(Source.data(), Count, Offset);
-            WriteAll(Fd, Source.data(), Count, Offset, TableName);
+            ReadSource(Source.get(), Count, Offset);
+            WriteAll(Fd, Source.get(), Count, Offset, TableName);
             ::sync_file_range(Fd, Offset, static_cast<off_t>(Count),
                               SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
             Offset += static_cast<sqlite3_int64>(Count);
@@ -933,12 +937,12 @@ bool CopyFileState(sqlite3* From, const char* Schema, const QString& ToFile, con
         for (sqlite3_int64 Offset = 0; Offset < FirstSize;) {
             Took.start();
             const size_t Count = static_cast<size_t>(std::min<sqlite3_int64>(static_cast<sqlite3_int64>(Stretch), FirstSize - Offset));
-            ReadSource(Source.data(), Count, Offset);
+            ReadSource(Source.get(), Count, Offset);
             const char* Copy = Mapped.At(static_cast<size_t>(Offset));
             for (size_t At = 0; At < Count; At += Block) {
                 const size_t N = std::min(Block, Count - At);
-                if (std::memcmp(Source.data() + At, Copy + At, N) != 0) {
-                    Pending.insert(Pending.end(), Source.data() + At, Source.data() + At + N);
+                if (std::memcmp(Source.get() + At, Copy + At, N) != 0) {
+                    Pending.insert(Pending.end(), Source.get() + At, Source.get() + At + N);
                     PendingAt.emplace_back(Offset + static_cast<sqlite3_int64>(At), N);
                 }
             }
@@ -950,7 +954,7 @@ bool CopyFileState(sqlite3* From, const char* Schema, const QString& ToFile, con
             const qint64 Ns = std::max<qint64>(Took.nsecsElapsed(), 1);
             const size_t Next = static_cast<size_t>(std::clamp<qint64>(static_cast<qint64>(Stretch) * StretchNs / Ns,
                                                                        static_cast<qint64>(Stretch / 2), static_cast<qint64>(Stretch * 2)));
-            Stretch = std::clamp(Next / Block * Block, 16 * Block, Source.size());
+            Stretch = std::clamp(Next / Block * Block, 16 * Block, SourceBytes);
             // Between stretches a station that waits for the file gets it;
             // the pass goes on if it did not commit after all.
             const bool Release = Pending.size() >= PendingMax ||
