@@ -54,7 +54,10 @@ struct Fixture {
         Keys.Add(QString(), QStringLiteral("Nr"), ixPrimary | ixUnique);
         const QString Text(150, QLatin1Char('x'));
         for (int t = 0; t < Tables; ++t) {
-            const QString Name = QStringLiteral("TAB%1.DB").arg(t, 3, 10, QLatin1Char('0'));
+            // The parameter table marks a data folder; the backup refuses a
+            // folder without it.
+            const QString Name =
+                t == 0 ? QStringLiteral("DPARAM.DB") : QStringLiteral("TAB%1.DB").arg(t, 3, 10, QLatin1Char('0'));
             Db.CreateTable(Name, Fields, Keys);
             if (t < EmptyTables)
                 continue;

@@ -43,6 +43,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> Times;  // time per iteration in nanoseconds, the fastest round
     std::map<std::string, std::vector<double>> RoundTimes;  // the same, every round in order
+    std::map<std::string, std::string> Errors;  // why a case stopped, by its function
 
     // Plain text: the log of a CI run is read as text, not on a terminal.
     RatioReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
@@ -64,6 +65,8 @@ public:
     void ReportRuns(const std::vector<Run>& Runs) override
     {
         for (const Run& R : Runs) {
+            if (R.error_occurred)
+                Errors.emplace(R.run_name.function_name, R.error_message);
             if (R.run_type != Run::RT_Iteration || R.error_occurred)
                 continue;
             const bool WallClock = R.run_name.time_type == "real_time";
@@ -131,6 +134,20 @@ inline int CheckRatios(const RatioReporter& Reporter, const std::vector<Goal>& G
 {
     int Failed = 0;
     for (const Goal& G : Goals) {
+        // A side that stopped with an error measured nothing: the pair fails
+        // rather than pass without a ratio.
+        bool Stopped = false;
+        for (const char* Side : {G.Ours, G.Plain}) {
+            const auto E = Reporter.Errors.find(Side);
+            if (E == Reporter.Errors.end())
+                continue;
+            std::printf("ratio %-50s stopped: %s: %s  FAILED\n", G.Name, Side, E->second.c_str());
+            Stopped = true;
+        }
+        if (Stopped) {
+            ++Failed;
+            continue;
+        }
         auto Ours = Reporter.Times.find(G.Ours);
         auto Plain = Reporter.Times.find(G.Plain);
         if (Ours == Reporter.Times.end() || Plain == Reporter.Times.end() || Plain->second <= 0)
