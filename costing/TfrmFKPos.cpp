@@ -285,7 +285,9 @@ void TfrmFKPos::ZeigeFestzuschussSumme()
                                      tblPRV.FieldByName(S("Festzuschuss")).AsFloat());
         }
         tblPRV.First();
-        grdSummen->setFocus();
+        // Not while a quantity is being typed: the box would lose it half-way.
+        if (focusWidget() != speMenge)
+            grdSummen->setFocus();
         if (tblPRV.BookmarkValid(Zeile))
             tblPRV.GotoBookmark(Zeile);
     }
@@ -353,8 +355,14 @@ void TfrmFKPos::tblPRVNewRecord(TDataSet& D)
 
 void TfrmFKPos::MengeAnzeigen()
 {
+    const double Wert = tblPRV.Active() && !tblPRV.IsEmpty() ? tblPRV.FieldByName(S("Menge")).AsFloat() : 0;
+    // While the user types, the box already stands for this value in the
+    // words typed so far ("2," on the way to "2,5"); writing it back would
+    // put "2,00" under the cursor and swallow the next digits.
+    if (focusWidget() == speMenge && qFuzzyCompare(1 + speMenge->value(), 1 + Wert))
+        return;
     MengeSetzen = true;
-    speMenge->setValue(tblPRV.Active() && !tblPRV.IsEmpty() ? tblPRV.FieldByName(S("Menge")).AsFloat() : 0);
+    speMenge->setValue(Wert);
     MengeSetzen = false;
 }
 

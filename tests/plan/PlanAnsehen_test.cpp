@@ -2102,7 +2102,7 @@ TEST_F(PlanArbeitskopieTest, NoInTheAllowanceWindowLeavesNothingForThePlanToAsk)
 // The allowance window's quantity reads as its grid does, "3,00", also once
 // raised by a key; it read "3.00" on a machine whose own language is not
 // German.
-TEST_F(PlanArbeitskopieTest, TheAllowanceWindowsQuantityIsWrittenInGerman)
+TEST_F(PlanArbeitskopieTest, TheAllowanceWindowsQuantityIsWrittenAndTypedInGerman)
 {
     const QString Frage = S("Sollen die Änderungen noch gespeichert werden ?");
     H->WhilePlanScreenShows = [&] {
@@ -2119,6 +2119,15 @@ TEST_F(PlanArbeitskopieTest, TheAllowanceWindowsQuantityIsWrittenInGerman)
                                 D.speMenge->setFocus();
                                 QTest::keyClick(D.speMenge, Qt::Key_Up);
                                 EXPECT_EQ(D.speMenge->text().toStdString(), "4,00");
+                                // A quantity typed with its decimal comma is
+                                // taken whole; the first keystroke's value used
+                                // to be written back as "2,00" and the focus
+                                // taken to the grid, so "5" went nowhere.
+                                QTest::keyClick(D.speMenge, Qt::Key_A, Qt::ControlModifier);
+                                QTest::keyClicks(D.speMenge, S("2,5"));
+                                EXPECT_EQ(D.speMenge->text().toStdString(), "2,5");
+                                EXPECT_DOUBLE_EQ(D.tblPRV.FieldByName(S("Menge")).AsFloat(), 2.5);
+                                EXPECT_EQ(D.focusWidget(), D.speMenge);
                                 ExpectQuestion(S("No"), Frage);
                                 D.close();
                             });
