@@ -142,9 +142,8 @@ int main(int argc, char** argv)
     const std::pair<const char*, double> PerMB[] = {{"Ours_ReadSameNamedAttachments", F.ReplyMB},
                                                     {"Ours_DecodeEncodedWordSubject", F.SubjectMB}};
     for (const auto& [Name, MB] : PerMB) {
-        const auto It = Reporter.Times.find(Name);
-        if (It != Reporter.Times.end())
-            std::printf("time per MB %-44s %8.1f ms (%.1f MB)\n", Name, It->second / 1e6 / MB, MB);
+        if (const double Zeit = Reporter.Fastest(Name); Zeit > 0)
+            std::printf("time per MB %-44s %8.1f ms (%.1f MB)\n", Name, Zeit / 1e6 / MB, MB);
     }
     const int Failed = bench::CheckRatios(Reporter, Ziele);
     benchmark::Shutdown();

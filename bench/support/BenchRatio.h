@@ -41,8 +41,8 @@ constexpr double ReachedFailFactor = 1.75;
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> Times;  // time per iteration in nanoseconds, the fastest round
-    std::map<std::string, std::vector<double>> RoundTimes;  // the same, every round in order
+    // Time per iteration in nanoseconds, every round in order.
+    std::map<std::string, std::vector<double>> RoundTimes;
     std::map<std::string, std::string> Errors;  // why a case stopped, by its function
 
     // Plain text: the log of a CI run is read as text, not on a terminal.
@@ -71,12 +71,18 @@ public:
                 continue;
             const bool WallClock = R.run_name.time_type == "real_time";
             const double Time = (WallClock ? R.GetAdjustedRealTime() : R.GetAdjustedCPUTime()) * UnitScale(R.time_unit);
-            auto [It, New] = Times.emplace(R.run_name.function_name, Time);
-            if (!New)
-                It->second = std::min(It->second, Time);
             RoundTimes[R.run_name.function_name].push_back(Time);
         }
         ConsoleReporter::ReportRuns(Runs);
+    }
+
+    // The fastest round of a case; 0 when it did not run.
+    double Fastest(const std::string& Name) const
+    {
+        const auto It = RoundTimes.find(Name);
+        return It == RoundTimes.end() || It->second.empty()
+                   ? 0
+                   : *std::min_element(It->second.begin(), It->second.end());
     }
 
 private:
@@ -148,24 +154,19 @@ inline int CheckRatios(const RatioReporter& Reporter, const std::vector<Goal>& G
             ++Failed;
             continue;
         }
-        auto Ours = Reporter.Times.find(G.Ours);
-        auto Plain = Reporter.Times.find(G.Plain);
-        if (Ours == Reporter.Times.end() || Plain == Reporter.Times.end() || Plain->second <= 0)
+        const double Ours = Reporter.Fastest(G.Ours), Plain = Reporter.Fastest(G.Plain);
+        if (Ours <= 0 || Plain <= 0)
             continue;  // a filter ran only one side
-        const double Ratio = Ours->second / Plain->second;
+        const double Ratio = Ours / Plain;
         double Gated = Ratio;
         double Factor = FailFactor;
         std::string Median;
         if (G.Reached) {
-            const auto OursRounds = Reporter.RoundTimes.find(G.Ours);
-            const auto PlainRounds = Reporter.RoundTimes.find(G.Plain);
-            if (OursRounds != Reporter.RoundTimes.end() && PlainRounds != Reporter.RoundTimes.end()) {
-                Gated = MedianRoundRatio(OursRounds->second, PlainRounds->second);
-                Factor = ReachedFailFactor;
-                char Text[96];
-                std::snprintf(Text, sizeof Text, ", median of rounds %.2f, gate %.2f", Gated, Factor * G.Limit);
-                Median = Text;
-            }
+            Gated = MedianRoundRatio(Reporter.RoundTimes.at(G.Ours), Reporter.RoundTimes.at(G.Plain));
+            Factor = ReachedFailFactor;
+            char Text[96];
+            std::snprintf(Text, sizeof Text, ", median of rounds %.2f, gate %.2f", Gated, Factor * G.Limit);
+            Median = Text;
         }
         const bool Beyond = Gated > Factor * G.Limit;
         const bool Bad = Beyond && G.Gated;
