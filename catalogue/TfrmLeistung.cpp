@@ -8,10 +8,12 @@
 #include "catalogue/TdlgArtikelSuchen.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
+#include "lib/jximports/controls/CommandGate.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "patients/PatientControls.h"
+#include "platform/os/Exception.h"
 #include "platform/os/Format.h"
 
 #include <QCheckBox>
@@ -277,6 +279,17 @@ void TfrmLeistung::SeiteLeistung(QWidget* Blatt)
     });
     _DBEditButton1->installEventFilter(this);
     _DBEditButton2->installEventFilter(this);
+    // A command takes a typed reference number in by the reference's own
+    // look-up, as leaving the edit does: an unknown number stops it.
+    for (T_DBEditButton* Feld : {_DBEditButton1, _DBEditButton2})
+        SetHandIn(*Feld, {[Feld] { return Feld->isModified(); },
+                          [this, Feld] {
+                              if (!S.ReferenzVerlassen(Feld == _DBEditButton1 ? 1 : 2, Feld->text())) {
+                                  Feld->setFocus();
+                                  throw EAbort();
+                              }
+                              Feld->setModified(false);
+                          }});
     _DBEditButton1->OnButtonClick = [this](QObject*) { ReferenzSuchenClick(1); };
     _DBEditButton2->OnButtonClick = [this](QObject*) { ReferenzSuchenClick(2); };
     // The second reference is the alternative to a first one.
@@ -545,29 +558,8 @@ void TfrmLeistung::FormClose(TCloseAction& /*Action*/)
     S.Schliessen();
 }
 
-bool TfrmLeistung::GetipptesUebernehmen()
-{
-    QWidget* F = focusWidget();
-    if (F == _DBEditButton1 || F == _DBEditButton2) {
-        const int Referenz = F == _DBEditButton1 ? 1 : 2;
-        const QString Text = static_cast<T_DBEditButton*>(F)->text();
-        const QString Gespeichert = S.tblArtRef.IsEmpty() && !::Bearbeitet(S.tblArtRef)
-            ? QString()
-            : S.tblArtRef.FieldByName(Referenz == 2 ? QStringLiteral("Nummer2") : Nummer).AsString();
-        if (Text != Gespeichert && !S.ReferenzVerlassen(Referenz, Text))
-            return false;
-    }
-    grdMNLink->CommitEditor();
-    return true;
-}
-
 void TfrmLeistung::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
-    const bool Befehl = Key == Qt::Key_F4 || ((Shift & Qt::ControlModifier) && (Key == Qt::Key_PageUp || Key == Qt::Key_PageDown));
-    if (Befehl && !GetipptesUebernehmen()) {
-        Key = 0;
-        return;
-    }
     // F3 in the grid searches nothing.
     if (Key == Qt::Key_F3 && (focusWidget() == grdMNLink || grdMNLink->isAncestorOf(focusWidget()))) {
         Key = 0;

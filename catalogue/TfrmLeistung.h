@@ -108,10 +108,6 @@ protected:
     void FormClose(TCloseAction& Action) override;
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
-    // Before a command key: a reference number typed goes through the
-    // reference's own check, the link grid's open cell into its row. False
-    // when the reference was refused: the command does not run.
-    bool GetipptesUebernehmen();
 
 
     // TDsExportEditor

@@ -1191,6 +1191,43 @@ TEST_F(LeistungTest, CtrlPageDownStoresALinkTypedIntoAnUnchangedService)
     F.hide();
 }
 
+// A reference number typed and not yet left goes through the reference's own
+// look-up before F4 acts: an unknown number is refused with the focus kept
+// in it and nothing stored, a known one is stored as the service's
+// reference before the new service comes.
+TEST_F(LeistungTest, F4ChecksAReferenceNumberTypedBeforeItActs)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
+    Leistung(7, QStringLiteral("Q777"), QStringLiteral("Referenz"));
+    TfrmLeistung F;
+    Gezeigt(F, QStringLiteral("0010"));
+    const auto Referenzen = [] {
+        return Zeilen(DZ, QStringLiteral("ARTREF.DB"), QStringLiteral("RefListe;RefNummer"),
+                      QStringLiteral("Liste;Nummer"), [](const TTable& T) {
+                          return T.FieldByName(QStringLiteral("RefNummer")).AsString() == QStringLiteral("0010");
+                      });
+    };
+    // Leaving the number field shown lands in the name first.
+    Klicken(F.edBezeichnung);
+    Klicken(F._DBEditButton1);
+    ASSERT_EQ(QApplication::focusWidget(), F._DBEditButton1);
+    QTest::keyClicks(F._DBEditButton1, QStringLiteral("Q471"));
+    ASSERT_EQ(F._DBEditButton1->text(), QStringLiteral("Q471"));
+    ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Artikel-Nummer \"Q471\" nicht gefunden!"));
+    QTest::keyClick(F._DBEditButton1, Qt::Key_F4);
+    ExpectBeep(TBeepKind::Warning);
+    EXPECT_EQ(QApplication::focusWidget(), F._DBEditButton1);
+    EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Nummer")).AsString(), QStringLiteral("0010"));
+    EXPECT_EQ(Referenzen(), QStringList{});
+
+    F._DBEditButton1->selectAll();
+    QTest::keyClicks(F._DBEditButton1, QStringLiteral("Q777"));
+    QTest::keyClick(F._DBEditButton1, Qt::Key_F4);
+    EXPECT_EQ(Referenzen(), QStringList{"7|Q777"});
+    EXPECT_EQ(F.S.tblArtikel.State(), dsInsert);
+    F.hide();
+}
+
 // A link typed beside an unchanged service, its cell still open: the close
 // box asks, and "Ja" stores the link with the service.
 TEST_F(LeistungTest, TheCloseBoxAsksForALinkTypedBesideAnUnchangedServiceAndJaStoresIt)
