@@ -26,10 +26,10 @@ void ReloadSettingsIfChanged();
 // 0 the site ini, 1 the station's printer ini, 2 the station's user ini,
 // 3 the parameter ini of the data folder; any other kind gives ".Ini" alone.
 QString IniFileName(int Kind);
-// The station's own ini file of the kind: computer name (and, on a terminal
-// server, user name) plus the kind, in the program folder.
 // This station's name in the shared data folder: the computer's name, Kind
-// after it, and the user's name on a terminal server.
+// after it, and the user's name on a terminal server. The station's own ini
+// file of the kind (StationIniFileName) is that name in the program folder.
+//
 QString StationName(const QString& Kind = QString());
 QString StationIniFileName(const QString& Kind);
 // The maker's machine-wide ini in the Windows folder.

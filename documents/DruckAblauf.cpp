@@ -8,7 +8,6 @@
 #include "plan/PlanDialoge.h"
 #include "plan/PlanSitzung.h"
 
-
 namespace {
 
 QString S(const char* Text)

@@ -20,6 +20,8 @@
 #include <QWidget>
 
 #include <deque>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -186,18 +188,19 @@ void THostUebergabe::SecondStart(const QString& P)
         return;
     if (P.isEmpty())
         return;
-    const bool Uebergabe =
-        P.startsWith(S("DIOS:")) || P.startsWith(S("DSWIN:")) || P.toUpper().contains(S("PLANUNG.IMP"));
-    if (Uebergabe && FensterUeberPlan()) {
-        Zurueckhalten(H, [P](THostUebergabe& U) { U.SecondStart(P); });
-        return;
-    }
-    if (P.startsWith(S("DIOS:"))) {
-        Importieren(THandoverArt::Dios, P.mid(5));
-    } else if (P.startsWith(S("DSWIN:"))) {
-        Importieren(THandoverArt::DsWin, P.mid(6));
-    } else if (P.toUpper().contains(S("PLANUNG.IMP"))) {
-        Importieren(THandoverArt::PlanFile, P);
+    // The hand-over the parameter names, with its file.
+    std::optional<std::pair<THandoverArt, QString>> Uebergabe;
+    if (P.startsWith(S("DIOS:")))
+        Uebergabe.emplace(THandoverArt::Dios, P.mid(5));
+    else if (P.startsWith(S("DSWIN:")))
+        Uebergabe.emplace(THandoverArt::DsWin, P.mid(6));
+    else if (P.toUpper().contains(S("PLANUNG.IMP")))
+        Uebergabe.emplace(THandoverArt::PlanFile, P);
+    if (Uebergabe) {
+        if (FensterUeberPlan())
+            Zurueckhalten(H, [P](THostUebergabe& U) { U.SecondStart(P); });
+        else
+            Importieren(Uebergabe->first, Uebergabe->second);
     } else if (P.toUpper().contains(S(".DPJ"))) {
         if (!PlanAktiv || !PlanAktiv()) {
             MessageDlg(S("Bitte beenden Sie das aktive Modul von Quorbel, um\r"

@@ -41,7 +41,7 @@ bool Oeffnen(TTable& T, bool Anlegen)
 
 void EigeneLoeschen(TTable& T)
 {
-    const QString Eigene = Station();
+    const QString Eigene = StationName();
     for (T.First(); !T.Eof();) {
         if (T.FieldByName(QStringLiteral("Station")).AsString() == Eigene)
             T.Delete();
@@ -51,11 +51,6 @@ void EigeneLoeschen(TTable& T)
 }
 
 }  // namespace
-
-QString Station()
-{
-    return StationName();
-}
 
 void Merken(int Kopie, int Buchung)
 {
@@ -69,7 +64,7 @@ void Merken(int Kopie, int Buchung)
     T.Append();
     T.FieldByName(QStringLiteral("Kopie")).SetAsInteger(Kopie);
     T.FieldByName(QStringLiteral("Buchung")).SetAsInteger(Buchung);
-    T.FieldByName(QStringLiteral("Station")).SetAsString(Station());
+    T.FieldByName(QStringLiteral("Station")).SetAsString(StationName());
     T.Post();
     Scope.Commit();
 }

@@ -1,17 +1,14 @@
 #pragma once
 // The working copies of plans open at the stations, noted in the shared data
 // (GZSKOPIE.DB: the copy's booking, the stored booking it copies, the
-// station): every station's plan search hides every working copy, and a
-// station's start removes only its own leftovers. The station's own ini note
-// stays what that start acts on; this table is what the other stations see.
+// station as StationName names it): every station's plan search hides every
+// working copy, and a station's start removes only its own leftovers. The
+// station's own ini note stays what that start acts on; this table is what
+// the other stations see.
 #include <QSet>
 #include <QString>
 
 namespace Arbeitskopien {
-
-// The name a station's rows carry: its computer, and in terminal-server mode
-// also its Windows user, as the station's own ini file is named.
-QString Station();
 
 // Notes the copy as this station's working copy, replacing what the station
 // noted before (a station shows one plan). A failure is reported.
