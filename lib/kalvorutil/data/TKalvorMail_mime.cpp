@@ -145,17 +145,16 @@ bool IsTextType(const QString& ContentType)
     return ContentType.isEmpty() || Has(ContentType, "text/plain") || Has(ContentType, "text/html");
 }
 
-// A line that opens a part: Start ("--" + Boundary), blanks after it allowed.
-bool OpensPart(const QString& Line, const QString& Start)
-{
-    return Line.startsWith(Start) && QStringView(Line).mid(Start.size()).trimmed().isEmpty();
-}
-
-// A line that delimits a part: one that opens a part, or the closing
-// Start + "--", blanks after it allowed.
+// A line that delimits a part of Boundary: "--" + Boundary, or the closing
+// "--" + Boundary + "--", blanks after it allowed.
 bool IsDelimiter(const QString& Line, const QString& Start)
 {
-    return OpensPart(Line, Start) || OpensPart(Line, Start + QLatin1String("--"));
+    if (!Line.startsWith(Start))
+        return false;
+    QStringView Rest = QStringView(Line).mid(Start.size());
+    if (Rest.startsWith(QLatin1String("--")))
+        Rest = Rest.mid(2);
+    return Rest.trimmed().isEmpty();
 }
 
 // The file name of an inline part that has none: the Content-ID's part
@@ -299,8 +298,8 @@ bool TKalvorMail::ParseRetrievedMail(int Number)
     // the preamble.
     const QString Start = QStringLiteral("--") + Boundary;
     const bool HasParts = Info.Multipart && !Boundary.isEmpty() &&
-                          std::any_of(MailLines.cbegin() + std::min(qsizetype(Line), MailLines.size()), MailLines.cend(),
-                                      [&Start](const QString& L) { return OpensPart(L, Start); });
+                          std::find(MailLines.cbegin() + std::min(qsizetype(Line), MailLines.size()), MailLines.cend(),
+                                    Start) != MailLines.cend();
     FInlineFiles.clear();
     QList<TTextPiece> Text;
     if (HasParts) {
@@ -539,7 +538,7 @@ void TKalvorMail::ParseParts(int First, int End, const TPartInfo& Info, int Numb
     const QString PartBoundary = Depth == 0 ? Boundary : Info.InnerBoundary;
     const QString Start = QStringLiteral("--") + PartBoundary;
     int Line = First;
-    while (Line < End && !OpensPart(MailLines[Line], Start))
+    while (Line < End && MailLines[Line] != Start)
         ++Line;
     if (Depth == 0)
         WriteLnDebug(QStringLiteral("Junk-Filter ist jetzt beendet (Zeile %1)").arg(Line));
@@ -550,7 +549,7 @@ void TKalvorMail::ParseParts(int First, int End, const TPartInfo& Info, int Numb
         WriteLnDebug(QStringLiteral("Inner-Boundary ist: ") + PartBoundary);
     }
     QList<QList<TTextPiece>> Choices;
-    while (Line < End && OpensPart(MailLines[Line], Start)) {
+    while (Line < End && MailLines[Line] == Start) {
         const int Stop = PartEnd(Line + 1, End, PartBoundary);
         TPartInfo Part;
         const int HeaderEnd = ParseHeader(Line + 1, Part, false, Stop);

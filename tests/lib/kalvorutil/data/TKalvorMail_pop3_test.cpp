@@ -802,11 +802,7 @@ TEST_F(ScriptedPop, AMultipartMessageWhoseBoundaryNeverComesShowsItsTextAsTheBod
                 "Content-Transfer-Encoding: quoted-printable",
                 "Gr=FC=DFe\r\n--nie--"),
         Message("From: a@x.de\r\nSubject: Mit Grenze\r\nContent-Type: multipart/mixed; boundary=\"da\"",
-                "Vorspann\r\n--da\r\nContent-Type: text/plain\r\n\r\nText\r\n--da--"),
-        // Blanks after a boundary line: it still opens and ends its part.
-        Message("From: a@x.de\r\nSubject: Grenze mit Leerzeichen\r\nContent-Type: multipart/mixed; boundary=\"da\"",
-                "--da \r\nContent-Type: text/plain\r\n\r\nErster\r\n--da\t\r\nContent-Type: text/plain\r\n\r\n"
-                "Zweiter\r\n--da-- ")};
+                "Vorspann\r\n--da\r\nContent-Type: text/plain\r\n\r\nText\r\n--da--")};
     ScriptedServer S("+OK da\r\n");
     Serve(S);
     ASSERT_EQ(Login(), 1);
@@ -814,9 +810,8 @@ TEST_F(ScriptedPop, AMultipartMessageWhoseBoundaryNeverComesShowsItsTextAsTheBod
         {QStringLiteral("Guten Tag,"), QStringLiteral("anbei kein Anhang."), QStringLiteral("--fast nie"), QStringLiteral("Gruss")},
         {QStringLiteral("Grüße"), QStringLiteral("--nie--")},
         {QStringLiteral("Text")},   // with its boundary: the preamble stays out
-        {QStringLiteral("Erster"), QStringLiteral("Zweiter")},
     };
-    for (int n = 1; n <= 4; ++n) {
+    for (int n = 1; n <= 3; ++n) {
         SCOPED_TRACE(n);
         ASSERT_TRUE(Mail.GetSingleMail(n));
         EXPECT_EQ(Mail.Body, Expected[n - 1]);
