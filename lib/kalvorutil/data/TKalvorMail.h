@@ -238,7 +238,7 @@ private:
     // The first line from Line on (before End) that delimits a part of
     // Boundary, or End.
     int PartEnd(int Line, int End, const QString& PartBoundary) const;
-    QString PartText(int First, int End, const TPartInfo& Info) const;
+    TTextPiece PartText(int First, int End, const TPartInfo& Info) const;
     // The body from the texts kept: an HTML text as readable lines, its
     // inline pictures named by the files they were saved to.
     void SetBody(const QList<TTextPiece>& Text);

@@ -501,7 +501,7 @@ void TKalvorMail::ParseSinglePart(int Line, const TPartInfo& Info, int Number, Q
         SaveAttachment(First, Count, Info, FileName, Number);
     } else {
         WriteLnDebug(QStringLiteral("Inhalt: Text (in welchem Format auch immer...)"));
-        Text.append(TTextPiece{PartText(First, Count, Info), Has(Info.ContentType, "text/html")});
+        Text.append(PartText(First, Count, Info));
     }
 }
 
@@ -554,12 +554,12 @@ void TKalvorMail::ParseParts(int First, int End, const TPartInfo& Info, int Numb
         TPartInfo Part;
         const int HeaderEnd = ParseHeader(Line + 1, Part, false, Stop);
         DebugPartInfo(QStringLiteral("Multipart-HEADER-INFO:"), Part);
-        QList<TTextPiece> PartText;
-        ParseEntity(std::min(HeaderEnd + 1, Stop), Stop, Part, Number, Depth + 1, PartText);
+        QList<TTextPiece> Texts;
+        ParseEntity(std::min(HeaderEnd + 1, Stop), Stop, Part, Number, Depth + 1, Texts);
         if (Alternative)
-            Choices << PartText;
+            Choices << Texts;
         else
-            Text << PartText;
+            Text << Texts;
         Line = Stop;
     }
     if (!Alternative)
@@ -592,14 +592,16 @@ void TKalvorMail::ParseEntity(int First, int End, const TPartInfo& Info, int Num
             FInlineFiles.insert(Info.ContentId, Attachments.last());
         return;
     }
-    Text.append(TTextPiece{PartText(First, End, Info), Has(Info.ContentType, "text/html")});
+    Text.append(PartText(First, End, Info));
 }
 
-// Text lines of a part, decoded by its transfer encoding and its charset.
+// The text of a part, decoded by its transfer encoding and its charset, and
+// whether it is HTML.
 // Soft line breaks of quoted-printable join their lines again.
-QString TKalvorMail::PartText(int First, int End, const TPartInfo& Info) const
+TKalvorMail::TTextPiece TKalvorMail::PartText(int First, int End, const TPartInfo& Info) const
 {
-    return DecodeCharset(PartBytes(MailLines.mid(First, End - First), Info.Encoding), Info.Charset);
+    return {DecodeCharset(PartBytes(MailLines.mid(First, End - First), Info.Encoding), Info.Charset),
+            Has(Info.ContentType, "text/html")};
 }
 
 namespace {
