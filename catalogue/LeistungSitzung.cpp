@@ -655,9 +655,8 @@ bool ArtikelListeWechseln(const TArtikelEditorKern& K, int NeueListe)
 
 TArtikelEditorKern TLeistungSitzung::Kern()
 {
-    TArtikelEditorKern K{tblArtikel, Titel, LeistungZustand.Liste, [this] { Speichern(); }, [this] { BereichSetzen(); }};
-    K.NeuGetippt = [this] { return NeuGetippt(); };
-    K.Suchen = &tblSuchen;
+    TArtikelEditorKern K{tblArtikel, Titel, LeistungZustand.Liste, [this] { Speichern(); }, [this] { BereichSetzen(); },
+                         [this] { return NeuGetippt(); }, &tblSuchen, {}};
     return K;
 }
 

@@ -238,9 +238,8 @@ void TMaterialSitzung::tblArtikelBeforePost(TDataSet& D)
 
 TArtikelEditorKern TMaterialSitzung::Kern()
 {
-    TArtikelEditorKern K{tblArtikel, Titel, Liste, [this] { Speichern(); }, [this] { BereichSetzen(); }};
-    K.NeuGetippt = [this] { return NeuGetippt(); };
-    K.Suchen = &tblSuchen;
+    TArtikelEditorKern K{tblArtikel, Titel, Liste, [this] { Speichern(); }, [this] { BereichSetzen(); },
+                         [this] { return NeuGetippt(); }, &tblSuchen, {}};
     // Rows typed before the number belong to it.
     K.NummerGesetzt = [this](const QString& Nummer) {
         for (TTable* T : {&tblMnPos, &tblARTUMS})

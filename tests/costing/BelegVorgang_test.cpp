@@ -1012,8 +1012,9 @@ TEST_F(VoucherTest, APlanDeletedAfterItsStationWasKilledLeavesNothingForTheNextS
             // The killed station's working copy stays marked as such until
             // that station starts again: every plan search hides it, and
             // the plan is deleted through its stored booking.
-            if (Gewaehlt == Kopie)
+            if (Gewaehlt == Kopie) {
                 EXPECT_FALSE(D.tblBuchung.Locate(QStringLiteral("Buchungs-Nr"), Kopie, {}));
+            }
             ASSERT_TRUE(D.tblBuchung.Locate(QStringLiteral("Buchungs-Nr"), 300, {}));
             ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("wirklich löschen wollen?"));
             D.cmPlanungLoeschen->trigger();

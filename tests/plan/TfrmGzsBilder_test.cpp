@@ -226,7 +226,8 @@ TEST_F(PlanBilderFormTest, ThePictureDialogWritesGermanDatesAndShowsItsColumnsWh
         };
         if (Liste && Modell && QTest::qWaitFor(Gelesen, 5000)) {
             Datum = Zelle(Datei, 3);
-            QTest::qWaitFor(Ganz, 2000);
+            // What is still cut when the wait ends is listed below.
+            (void)QTest::qWaitFor(Ganz, 2000);
         } else {
             Abgeschnitten << QStringLiteral("kein Eintrag gelesen");
         }
