@@ -312,7 +312,9 @@ bool TfrmSymbole::tnbZLChange(int NeuerTab)
 void TfrmSymbole::FormCreate()
 {
     btnJZI->show();
-    LoadSettings();
+    // The settings as another program or station may have changed them
+    // since the start; unchanged files are not read again.
+    LoadSettingsIfChanged();
     S->LetzteLeistungsListe = 0;
     S->Oeffnen();
     btnNeuRef->setVisible(S->tblJumboRef.IsEmpty());

@@ -16,9 +16,44 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
 #include <utility>
 
 namespace {
+
+// What a load read, as far as a later load could read it otherwise: each
+// source file's path with its size and date (a file that is not there counts
+// as such), and the installed printers the class printers are resolved by.
+struct TSettingSources {
+    QStringList Files;
+    QStringList Printers;
+    bool operator==(const TSettingSources&) const = default;
+};
+
+TSettingSources CurrentSources(const TSettings& S)
+{
+    TSettingSources Q;
+    for (const QString& Path : {IniFileName(0), IniFileName(1), IniFileName(2), KalvorIniFileName(),
+                                JoinPath(S.ProgramPath, QStringLiteral("PatLang.ini")),
+                                TRegistry::FileOf(HKEY_LOCAL_MACHINE)}) {
+        QString Found;
+        if (!FindFileNoCase(Path, Found)) {
+            Q.Files << Path;
+            continue;
+        }
+        const QFileInfo Info(Found);
+        Q.Files << Found + QLatin1Char('|') + QString::number(Info.size()) + QLatin1Char('|')
+                       + QString::number(Info.lastModified().toMSecsSinceEpoch());
+    }
+    Q.Printers = PrinterNames();
+    return Q;
+}
+
+std::optional<TSettingSources>& LastSources()
+{
+    static std::optional<TSettingSources> Sources;
+    return Sources;
+}
 
 int ReadDatenaustausch()
 {
@@ -304,4 +339,11 @@ void LoadSettings()
     S.SiteIniAge = SiteIniDate();
     ReadLanguages(S);
     RememberSiteIniImage(std::exchange(DerivedSiteKeys(), {}));
+    LastSources() = CurrentSources(S);
+}
+
+void LoadSettingsIfChanged()
+{
+    if (!LastSources() || *LastSources() != CurrentSources(Settings))
+        LoadSettings();
 }

@@ -22,6 +22,12 @@ void SaveSettings();
 // Runs LoadSettings when the site ini's file date differs from the one taken at
 // the last load.
 void ReloadSettingsIfChanged();
+// Runs LoadSettings unless every file it reads (the site, printer, user and
+// maker's ini, the patient languages, the machine registry) and the list of
+// installed printers are as they were at the end of the last load: a window
+// that reads the settings anew then takes what another program or station
+// changed, and skips the work when nothing did.
+void LoadSettingsIfChanged();
 
 // 0 the site ini, 1 the station's printer ini, 2 the station's user ini,
 // 3 the parameter ini of the data folder; any other kind gives ".Ini" alone.

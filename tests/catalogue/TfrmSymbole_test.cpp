@@ -244,6 +244,24 @@ TEST_F(SymbolEditorTest, TheSupportSettingShowsThePositionList)
     }
 }
 
+// Each opening takes what another program or station wrote into the
+// settings files since; with the files as they were, the program's own
+// values stand and nothing is read again.
+TEST_F(SymbolEditorTest, AnOpeningReadsTheSettingsAgainOnlyAfterAFileChanged)
+{
+    WriteIni(SiteIni(), {QStringLiteral("[Vorgaben]"), QStringLiteral("PlanPraxis=1")});
+    EXPECT_FALSE(Editor().btnPraxis->isHidden());
+    Form.reset();
+
+    Settings.PlanPraxis = false;
+    EXPECT_TRUE(Editor().btnPraxis->isHidden());
+    Form.reset();
+
+    WriteIni(SiteIni(), {QStringLiteral("[Vorgaben]"), QStringLiteral("PlanPraxis=1"), QStringLiteral("Support=0")});
+    EXPECT_FALSE(Editor().btnPraxis->isHidden());
+    EXPECT_TRUE(Settings.PlanPraxis);
+}
+
 TEST_F(SymbolEditorTest, TheRestrictedModeMapsTheGroupTabAndKeepsInsertAndDeleteHidden)
 {
     TfrmSymbole& E = Editor();

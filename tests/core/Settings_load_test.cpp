@@ -434,4 +434,62 @@ TEST_F(LoadSettingsTest, ReloadRunsOnlyWhenTheSiteIniDateChanged)
     EXPECT_EQ(Settings.PraxisName, "Neu");
 }
 
+// A window that reads the settings anew skips the load while nothing it
+// reads changed: a value the program holds stays. A change to any one
+// source, and only then, loads every setting from the files again.
+TEST_F(LoadSettingsTest, ALoadIfChangedReadsAgainOnlyAfterASourceChanged)
+{
+    const auto Anhaengen = [](const QString& Path) {
+        QDir().mkpath(QFileInfo(Path).absolutePath());
+        QFile F(Path);
+        ASSERT_TRUE(F.open(QIODevice::Append));
+        F.write("[Geaendert]\r\nWert=1\r\n");
+    };
+    const struct {
+        const char* Quelle;
+        std::function<void()> Aendern;
+    } Faelle[] = {
+        {"site ini", [&] { Anhaengen(SiteIni()); }},
+        {"printer ini", [&] { Anhaengen(PrinterIni()); }},
+        {"user ini", [&] { Anhaengen(UserIni()); }},
+        {"maker's ini", [&] { Anhaengen(KalvorIni()); }},
+        {"patient languages", [&] { Anhaengen(Tree.ProgramDir() + QStringLiteral("/PatLang.ini")); }},
+        {"machine registry",
+         [] {
+             TRegistry Reg;
+             Reg.SetRootKey(HKEY_LOCAL_MACHINE);
+             ASSERT_TRUE(Reg.OpenKey(QStringLiteral("Software\\Geaendert"), true));
+             Reg.WriteInteger(QStringLiteral("Wert"), 1);
+         }},
+        {"installed printers", [] { SetPrinterListProvider([] { return QStringList{"Kyocera FS"}; }); }},
+    };
+    for (const auto& Fall : Faelle) {
+        SCOPED_TRACE(Fall.Quelle);
+        SetPrinterListProvider([] { return QStringList(); });
+        WriteIni(SiteIni(), {"[Vorgaben]", "PraxisName=Praxis am Markt"});
+        LoadSettings();
+        ASSERT_EQ(Settings.PraxisName, "Praxis am Markt");
+
+        Settings.PraxisName = QStringLiteral("im Speicher");
+        LoadSettingsIfChanged();
+        LoadSettingsIfChanged();
+        EXPECT_EQ(Settings.PraxisName, "im Speicher");
+
+        Fall.Aendern();
+        LoadSettingsIfChanged();
+        EXPECT_EQ(Settings.PraxisName, "Praxis am Markt");
+        Settings.PraxisName = QStringLiteral("im Speicher");
+        LoadSettingsIfChanged();
+        EXPECT_EQ(Settings.PraxisName, "im Speicher");
+    }
+}
+
+// Before any load there is nothing to compare with: the first call loads.
+TEST_F(LoadSettingsTest, ALoadIfChangedInANewTreeLoads)
+{
+    WriteIni(SiteIni(), {"[Vorgaben]", "PraxisName=Praxis am Markt"});
+    LoadSettingsIfChanged();
+    EXPECT_EQ(Settings.PraxisName, "Praxis am Markt");
+}
+
 }  // namespace
