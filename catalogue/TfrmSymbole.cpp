@@ -350,6 +350,7 @@ void TfrmSymbole::FormCreate()
     if (TField* F = S->tblGruppe.FindField(QStringLiteral("Beschreibung")))
         F->SetDisplayWidth(40);
     btnPosListe->setVisible(TIniFile(IniFileName(0)).ReadBool(QStringLiteral("Vorgaben"), QStringLiteral("Support"), false));
+    GrillenBinden();
     ListenFuellen();
     JumbosAnzeigen();
 }

@@ -192,6 +192,7 @@ private:
     void GrillenBauen(QWidget* Seite);
     void ZaehneBauen(QWidget* Seite);
     void BedingungenBauen(QWidget* Seite);
+    void GrillenBinden();
     void ListenFuellen();
     void SpaltenSetzen();
     void EreignisseVerbinden();

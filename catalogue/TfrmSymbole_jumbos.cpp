@@ -194,8 +194,9 @@ void TfrmSymbole::SymbolBauen(QWidget* Blatt)
 
 void TfrmSymbole::GrillenBauen(QWidget* Blatt)
 {
+    // The grids take their cursors once these are open (GrillenBinden).
     wwDBGrid4 = Platz(new TDBGrid(Blatt), 4, 86, 380, 150);
-    wwDBGrid4->SetDataSource(&S->dsJumbo);
+    wwDBGrid4->Model().BeginUpdate();
     // The jumbo list's own menu takes a jumbo from the factory catalogue.
     popJumbo = new QMenu(this);
     connect(popJumbo->addAction(QStringLiteral("Jumbo als Vorlage einlesen")), &QAction::triggered, this,
@@ -206,11 +207,11 @@ void TfrmSymbole::GrillenBauen(QWidget* Blatt)
     // The cost bearers' names whole ("Gesetzliche Krankenkasse"), the
     // buttons and the number edit beside them.
     wwDBGrid1 = Platz(new TDBGrid(Blatt), 4, 242, 282, 110);
-    wwDBGrid1->SetDataSource(&S->dsKoTr);
+    wwDBGrid1->Model().BeginUpdate();
     wwDBGrid1->SetSelected({QStringLiteral("Kostentraeger\t22\tKostenträger"), QStringLiteral("Privat\t5\tPrivat"),
                             QStringLiteral("Vorgabe\t5\tVorgabe")});
     grdZeilen = Platz(new TDBGrid(Blatt), 4, 358, 768, 118);
-    grdZeilen->SetDataSource(&S->dsJumZeil);
+    grdZeilen->Model().BeginUpdate();
 
     btnLabor = Platz(new QPushButton(QStringLiteral("&Labor"), Blatt), 290, 242, 70, 25);
     btnPraxis = Platz(new QPushButton(QStringLiteral("&Praxis"), Blatt), 290, 270, 70, 25);
@@ -331,6 +332,20 @@ void TfrmSymbole::BedingungenBauen(QWidget* Blatt)
     lblAnd = Beschriftung(Blatt, QStringLiteral("und :"), 4, Zeile(5), 66);
     luAndGruppe = Combo(QStringLiteral("AndGruppe"), {}, 72, Zeile(5), 242);
     cbAndFlag = Combo(QStringLiteral("AndFlag"), Flags, 318, Zeile(5), 226);
+}
+
+// Bound while the tables open, each grid would lay out its rows and
+// columns anew at its column list, its binding and every open, move and
+// refresh of its cursor and the cursors above it; held from its creation
+// and bound once they are open, each lays them out once.
+void TfrmSymbole::GrillenBinden()
+{
+    const std::pair<TDBGrid*, TDataSource*> Grillen[] = {
+        {wwDBGrid4, &S->dsJumbo}, {wwDBGrid1, &S->dsKoTr}, {grdZeilen, &S->dsJumZeil}};
+    for (const auto& [Grid, Quelle] : Grillen) {
+        Grid->SetDataSource(Quelle);
+        Grid->Model().EndUpdate();
+    }
 }
 
 // The lookups' lists, once the tables are open.

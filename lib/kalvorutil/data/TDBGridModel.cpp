@@ -3,6 +3,8 @@
 #include "lib/kalvorutil/data/CellRefusal.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 
+#include <utility>
+
 TGridColumn ParseGridColumn(const QString& Entry)
 {
     const QStringList Parts = Entry.split(QLatin1Char('\t'));
@@ -121,9 +123,25 @@ bool TDBGridModel::Readable() const
     return Set() && !Set()->ControlsDisabled();
 }
 
+bool TDBGridModel::Held()
+{
+    if (UpdateDepth == 0)
+        return false;
+    ReloadPending = true;
+    return true;
+}
+
+void TDBGridModel::EndUpdate()
+{
+    if (UpdateDepth == 0 || --UpdateDepth > 0)
+        return;
+    if (std::exchange(ReloadPending, false))
+        Reload();
+}
+
 void TDBGridModel::Reload()
 {
-    if (Fetching)
+    if (Fetching || Held())
         return;
     beginResetModel();
     Cache.clear();
@@ -139,7 +157,7 @@ void TDBGridModel::Reload()
 
 void TDBGridModel::Scrolled()
 {
-    if (Fetching)
+    if (Fetching || Held())
         return;
     if (Set() && Set()->RecordCount() + (Set()->State() == dsInsert ? 1 : 0) != Rows) {
         Reload();
@@ -152,7 +170,7 @@ void TDBGridModel::Scrolled()
 
 void TDBGridModel::RecordChanged()
 {
-    if (Fetching || !Set())
+    if (Fetching || !Set() || Held())
         return;
     const int Expected = Set()->RecordCount() + (Set()->State() == dsInsert ? 1 : 0);
     if (Expected != Rows) {

@@ -61,6 +61,12 @@ public:
     bool ReadOnly = false;
     // Rows read per window.
     static constexpr int WindowRows = 64;
+    // While held, the model lays out nothing: a notice of its data set or a
+    // new column list that would rebuild its rows and columns waits, and the
+    // last release rebuilds them once. For a grid built before its data set
+    // opens, so that the opening does not rebuild it at every step.
+    void BeginUpdate() { ++UpdateDepth; }
+    void EndUpdate();
 
     int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& Parent = QModelIndex()) const override;
@@ -135,4 +141,8 @@ private:
     mutable TRow LiveRow;
     mutable bool Fetching = false;
     bool Moving = false;
+    int UpdateDepth = 0;
+    bool ReloadPending = false;
+    // True while held; the notice then waits for the release.
+    bool Held();
 };
