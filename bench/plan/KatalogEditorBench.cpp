@@ -121,9 +121,10 @@ int main(int argc, char** argv)
 {
     return PlanBenchmarkMain(
         argc, argv, "catalogue_editor_bench", [] { return Env().Fehler; },
-        // The engine's opens and closes of the 37 cursors, the page "Jumbos"
-        // with its painting and freeing, and the settings read anew keep the
-        // opening at about four raw reads on a loaded machine.
+        // The page "Jumbos" with its building, first painting and freeing
+        // (about 60% of an opening's instructions, a third of them the
+        // painting alone) and the engine's opens and closes of the 37 cursors
+        // keep the opening at about 2.6 raw reads.
         {{"catalogue editor opening against raw table reads", "Editor_Oeffnen", "Editor_TabellenRohLesen", 2.0}},
         [] { Env().Freigeben(); },
         [] {
