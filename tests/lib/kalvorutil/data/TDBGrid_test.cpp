@@ -8,6 +8,7 @@
 #include "tests/support/RenderCheck.h"
 
 #include <QHeaderView>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
@@ -103,6 +104,46 @@ TEST_F(Grid, WithoutAColumnListTheVisibleFieldsMakeTheColumns)
     EXPECT_EQ(View.Model().headerData(Column("Betrag"), Qt::Horizontal, Qt::DisplayRole).toString(),
               QStringLiteral("Summe"));
     EXPECT_EQ(View.Model().data(Cell(2, "Name"), Qt::DisplayRole).toString(), QStringLiteral("Konto 3"));
+}
+
+// A grid built before its data set opens is held: its column list, its
+// binding and the opening with its moves rebuild nothing, and the last
+// release lays out rows, columns and the current row once, as they stand.
+TEST_F(Grid, AHeldGridLaysOutNothingUntilItsLastReleaseAndThenOnce)
+{
+    View.SetDataSource(nullptr);
+    Table->Close();
+    QSignalSpy Resets(&View.Model(), &QAbstractItemModel::modelReset);
+    View.Model().BeginUpdate();
+    View.Model().BeginUpdate();
+    View.SetSelected({QStringLiteral("Nr\t6\tNummer"), QStringLiteral("Name\t20\tName")});
+    View.SetDataSource(&Source);
+    Table->Open();
+    Table->SetRecNo(7);
+    Table->Edit();
+    FieldOf("Name").SetAsString(QStringLiteral("Kasse"));
+    Table->Post();
+    View.Model().EndUpdate();
+    EXPECT_EQ(Resets.count(), 0);
+    EXPECT_EQ(View.Model().rowCount(), 0);
+
+    View.Model().EndUpdate();
+    EXPECT_EQ(Resets.count(), 1);
+    EXPECT_EQ(View.Model().rowCount(), 30);
+    EXPECT_EQ(View.Model().columnCount(), 2);
+    EXPECT_EQ(View.currentIndex().row(), 6);
+    EXPECT_EQ(View.Model().data(Cell(6, "Name"), Qt::DisplayRole).toString(), QStringLiteral("Kasse"));
+
+    // Released, it follows its data set at once; a hold without a notice
+    // rebuilds nothing at its release.
+    Table->SetRecNo(3);
+    EXPECT_EQ(View.currentIndex().row(), 2);
+    View.Model().BeginUpdate();
+    View.Model().EndUpdate();
+    EXPECT_EQ(Resets.count(), 1);
+    Table->Close();
+    EXPECT_EQ(Resets.count(), 2);
+    EXPECT_EQ(View.Model().rowCount(), 0);
 }
 
 TEST_F(Grid, AColumnListGivesFieldsWidthsTitlesAndReadOnlyColumns)
