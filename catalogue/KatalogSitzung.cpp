@@ -150,6 +150,10 @@ TKatalogSitzung::TKatalogSitzung(TGzsDB& AModul) : Modul(AModul)
 
 TKatalogSitzung::~TKatalogSitzung()
 {
+    // The editor closes its session when its window closes; closing the
+    // module's tables and opening them again a second time gives nothing.
+    if (Geschlossen)
+        return;
     try {
         Schliessen();
     } catch (...) {
@@ -329,6 +333,7 @@ void TKatalogSitzung::ConnectEvents()
 
 void TKatalogSitzung::Oeffnen()
 {
+    Geschlossen = false;
     Oeffnet = true;
     try {
         for (TTable* T : Reihenfolge) {
@@ -379,6 +384,7 @@ void TKatalogSitzung::Schliessen()
     Oeffnet = false;
     PraxisModus = false;
     ModulAufLabor();
+    Geschlossen = true;
 }
 
 QString TKatalogSitzung::Kunde() const
@@ -1033,6 +1039,7 @@ void TKatalogSitzung::btnPraxisClick()
 
 void TKatalogSitzung::Umschalten(bool Praxis)
 {
+    Geschlossen = false;
     ZeileBeenden();
     PraxisModus = Praxis;
     MatBearbSichtbar = !Praxis;

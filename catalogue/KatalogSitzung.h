@@ -295,5 +295,8 @@ private:
 
     bool SymbolIntern = false;
     bool Oeffnet = false;
+    // Closed with the module given back, and nothing opened or switched
+    // since: the end of the session has nothing left to close.
+    bool Geschlossen = false;
     std::vector<TTable*> Reihenfolge;
 };

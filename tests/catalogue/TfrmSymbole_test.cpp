@@ -1259,6 +1259,29 @@ TEST_F(SymbolEditorTest, AfterPracticeModeTheModuleDescribesTheLaboratoryCatalog
 
 // A restriction that stops half-way would leave the symbol, the laboratory
 // lines or the navigator's insert and delete to a user without the right.
+// The module's service and line tables go back to the laboratory once as
+// the editor closes, in practice mode or not; its end opens them no more.
+TEST_F(SymbolEditorTest, ClosingTheEditorGivesTheModulesTablesBackOnce)
+{
+    for (bool Praxis : {false, true}) {
+        SCOPED_TRACE(Praxis);
+        int Geoeffnet = 0;
+        GzsDB->tblArtikel.AfterOpen = [&](TDataSet&) { ++Geoeffnet; };
+        TSymbolEditorFenster::Skript = [&](TfrmSymbole& E) {
+            if (Praxis)
+                E.btnPraxis->click();
+            Geoeffnet = 0;
+            E.btnCancelClick();
+            return mrCancel;
+        };
+        Session->cmToolsBearbeitenClick();
+        GzsDB->tblArtikel.AfterOpen = nullptr;
+        EXPECT_EQ(Geoeffnet, 1);
+        EXPECT_EQ(GzsDB->tblArtikel.TableName(), QStringLiteral("Artikel.db"));
+        EXPECT_TRUE(GzsDB->tblArtikel.Active());
+    }
+}
+
 TEST_F(SymbolEditorTest, AFailedRestrictionIsShownAndTheEditorStaysClosed)
 {
     for (const char* Schritt : {"Navigator", "Symbol", "Praxis"}) {
