@@ -3,6 +3,7 @@
 #include "catalogue/TfrmSymbole.h"
 #include "catalogue/TfrmTexte.h"
 
+#include "core/PrGlobal.h"
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
 #include "lib/jximports/controls/JXPathDlg.h"
@@ -270,7 +271,9 @@ TEST_F(TexteSeitenTest, ChoosingAnotherLanguageAsksForTheTextBeingTyped)
                           Fall{"No", QString(), QStringLiteral("L1gzsTexte.db"), dsBrowse},
                           Fall{"Yes", QStringLiteral("Getippt"), QStringLiteral("L1gzsTexte.db"), dsBrowse}}) {
         SCOPED_TRACE(C.Antwort);
+        // Each case as after a new start: the language is PatLang.ini's default.
         Settings.PatientLanguage = -1;
+        LoadSettings();
         TfrmSymbole& E = Editor();
         E.show();
         E.activateWindow();
