@@ -267,6 +267,9 @@ void TfrmMain::SetUpTemporaryTables()
     GPreis.Alignment = taRightJustify;
     tblBTZeilen.AddCalcField(QStringLiteral("SonderText"), ftString, 10);
     tblBTZeilen.OnCalcFields = [this](TDataSet& D) { tblBTZeilenCalcFields(D); };
+    // The line total comes from the row alone; the voucher's build and sums
+    // walk the lines without reading it.
+    tblBTZeilen.CalcFieldsOnRead = true;
 }
 
 void TfrmMain::FormCreate()

@@ -1,8 +1,8 @@
 #pragma once
 // Catalogue answers a costing run asks for again and again. Every plan record
-// walks the lines of its jumbo, and every move over a line or a practice
-// position computes that row's calculated fields afresh: the hide marks of
-// the line and the service's description. A plan puts the same jumbos on
+// walks the lines of its jumbo, and every line or practice position whose
+// calculated fields are read computes them afresh: the hide marks of the
+// line and the service's description. A plan puts the same jumbos on
 // many teeth, so one run asks the same few keys hundreds of times. The
 // answers are kept for one run only: a run neither writes the hide tables
 // nor the catalogue and lets no messages run while it walks, and the next

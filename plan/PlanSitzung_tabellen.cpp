@@ -206,6 +206,10 @@ void TPlanSitzung::ConnectEvents()
     tblTmpJumbo.OnCalcFields = [this](TDataSet& D) { tblTmpJumboCalcFields(D); };
     tblSuchJumbo.OnCalcFields = [this](TDataSet& D) { tblTmpJumboCalcFields(D); };
     tblTmpJumZeil.OnCalcFields = [this](TDataSet& D) { tblTmpJumZeilCalcFields(D); };
+    // The costing walks step through many lines and positions and read the
+    // hide marks of few, the text and total of none: these are computed when
+    // read, from the row and the catalogue, which stay while a cursor stands.
+    tblTmpJumZeil.CalcFieldsOnRead = true;
     tblTypisch.BeforeDelete = [this](TDataSet& D) { tblTypischBeforeDelete(D); };
     tblJumSymZK.OnCalcFields = [this](TDataSet& D) { tblJumSymZKCalcFields(D); };
     tblJumSymZK.OnFilterRecord = [this](TDataSet& D, bool& Accept) { tblJumSymZKFilterRecord(D, Accept); };
@@ -215,6 +219,7 @@ void TPlanSitzung::ConnectEvents()
     tblTZaPos.BeforeOpen = [this](TDataSet& D) { tblTZaPosBeforeOpen(D); };
     tblTZaPos.OnNewRecord = [this](TDataSet& D) { tblTZaPosNewRecord(D); };
     tblTZaPos.OnCalcFields = [this](TDataSet& D) { tblTZaPosCalcFields(D); };
+    tblTZaPos.CalcFieldsOnRead = true;
     tblKassen.OnNewRecord = [this](TDataSet& D) { tblKassenNewRecord(D); };
     tblTranslate.OnCalcFields = [this](TDataSet& D) { tblTranslateCalcFields(D); };
     tblPRV.OnCalcFields = [this](TDataSet& D) { tblPRVCalcFields(D); };

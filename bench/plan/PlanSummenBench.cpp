@@ -220,10 +220,13 @@ int main(int argc, char** argv)
          // and closes the tables its parts ask for, builds the voucher lines
          // and writes its positions and sums. The positions are counted in
          // memory and each row is written once, as one insert; a finishing
-         // pass writes only rows it changes. Counted in instructions, a run
-         // takes about 13 million against 11 million for the raw reads
-         // (29 million while every count was posted); fetching rows and
-         // calculated fields are the largest parts left. The code has
+         // pass writes only rows it changes. The lines' hide marks and the
+         // positions' texts are computed only for the rows that read them.
+         // Counted in instructions, a run takes about 11.8 million against
+         // 10.7 million for the raw reads (13.4 million while every move
+         // computed the calculated fields, 29 million while every count was
+         // posted); fetching rows and opening tables are the largest parts
+         // left. The code has
          // reached the goal, so the pair is held to it closely (see
          // bench/support/BenchRatio.h).
          {"costing run of 30 records against its raw reads", "Sums_30Records", "Sums_30RecordsRawReads", 2.0, true,

@@ -344,8 +344,9 @@ void TDataSet::UpdateRecord()
 QVariant TDataSet::FieldData(const TField& Field) const
 {
     if (Field.Calculated()) {
-        if (CalcBuffer.empty() && CalcCount > 0 && !InCalc && (CurrentState == dsEdit || CurrentState == dsInsert))
-            const_cast<TDataSet*>(this)->CalculateFields();
+        if (CalcBuffer.empty() && CalcCount > 0 && !InCalc &&
+            (CalcFieldsOnRead || CurrentState == dsEdit || CurrentState == dsInsert))
+            const_cast<TDataSet*>(this)->ComputeCalcFields();
         size_t Slot = static_cast<size_t>(Field.FieldNo());
         return Slot < CalcBuffer.size() ? CalcBuffer[Slot] : QVariant();
     }
@@ -446,6 +447,18 @@ QVariant TDataSet::LookupValue(const TField& Field) const
 }
 
 void TDataSet::CalculateFields()
+{
+    if (CalcCount == 0 || InCalc || !Active())
+        return;
+    // An empty buffer marks the fields due; the first read computes them.
+    if (CalcFieldsOnRead) {
+        CalcBuffer.clear();
+        return;
+    }
+    ComputeCalcFields();
+}
+
+void TDataSet::ComputeCalcFields()
 {
     if (CalcCount == 0 || InCalc || !Active())
         return;

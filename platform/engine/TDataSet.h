@@ -78,6 +78,11 @@ public:
     TDataSetErrorEvent OnPostError, OnDeleteError, OnEditError;
     QString Name;  // the component name ("tblJumbo"); field component names start with it
     bool AutoCalcFields = true;
+    // The calculated fields are computed when one of them is first read after
+    // a move, not at every move. For a data set whose OnCalcFields reads only
+    // its own row and data that stays while the cursor stands (a catalogue
+    // text, a mark), walked often by code that reads its stored fields only.
+    bool CalcFieldsOnRead = false;
 
     // Declared field objects, made before opening: they live as long as the
     // data set and stand for exactly these fields. Without declarations the
@@ -295,6 +300,7 @@ private:
     // in its own moves, by a grammar of its own, returns null.
     virtual std::unique_ptr<TFilterExpression> ParseFilter(const QString& Text) const;
     void LeaveEdit();
+    void ComputeCalcFields();
 
     TDataSetState CurrentState = dsInactive;
     TDataSetState CalcFrom = dsBrowse;  // whose buffer fields read in the calc and filter states

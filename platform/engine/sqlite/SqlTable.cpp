@@ -5,6 +5,7 @@
 #include "platform/engine/sqlite/ChecksumVfs.h"
 #include "platform/engine/sqlite/Collation.h"
 
+#include <charconv>
 #include <limits>
 
 namespace EngineSql {
@@ -498,12 +499,39 @@ void SqlTable::Fetch(const Order& O, const Range& R, const Seek& S, int Limit, R
 
 void SqlTable::AppendMemoValue(std::string& Key, const QVariant& V)
 {
+    // Written straight into the key: a read answered from memory spends most
+    // of its time here.
+    auto Zahl = [&Key](long long N) {
+        char Text[24];
+        const auto Ende = std::to_chars(Text, Text + sizeof Text, N).ptr;
+        Key.append(Text, static_cast<size_t>(Ende - Text));
+    };
+    const int Typ = V.typeId();
     Key += '\x1f';
-    Key += std::to_string(V.typeId());
+    Zahl(Typ);
     Key += ':';
-    switch (V.typeId()) {
+    switch (Typ) {
     case QMetaType::UnknownType:
         break;
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::LongLong:
+        Zahl(V.toLongLong());
+        break;
+    case QMetaType::QString: {
+        // As UTF-8: plain letters one by one, any other text converted whole.
+        const QString& Text = *static_cast<const QString*>(V.constData());
+        const size_t Anfang = Key.size();
+        for (const QChar C : Text) {
+            if (C.unicode() >= 0x80) {
+                Key.resize(Anfang);
+                Key += Text.toUtf8().toStdString();
+                break;
+            }
+            Key += static_cast<char>(C.unicode());
+        }
+        break;
+    }
     case QMetaType::Double:
         Key += QByteArray::number(V.toDouble(), 'g', 17).toStdString();
         break;

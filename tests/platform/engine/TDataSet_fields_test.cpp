@@ -280,6 +280,85 @@ TEST_F(DeclaredFields, FieldEventsValidateAndReportChanges)
 
 namespace {
 
+// A data set that computes its calculated fields on read passes rows without
+// its handler; a read computes them once for the row the cursor stands on,
+// in every state a reader meets: after a move or a key search, in a filter,
+// in a shadow read of other rows, while editing and after the post. The
+// first table computes at every move, as before.
+TEST_F(DeclaredFields, ADataSetComputingOnReadPassesRowsWithoutItsHandlerAndReadsEachRowsOwnValue)
+{
+    for (const bool AufAbruf : {false, true}) {
+        SCOPED_TRACE(AufAbruf ? "on read" : "at every move");
+        TTable T(&Session);
+        T.SetDatabaseName(QStringLiteral("Daruze"));
+        T.SetTableName(QStringLiteral("ADRESSEN"));
+        T.AddDataField(QStringLiteral("Typ"));
+        T.AddDataField(QStringLiteral("Nummer"));
+        T.AddDataField(QStringLiteral("Name"));
+        TField& Kurz = T.AddCalcField(QStringLiteral("Kurz"), ftString, 10);
+        int Calls = 0;
+        T.OnCalcFields = [&](TDataSet& D) {
+            ++Calls;
+            D.FieldByName(QStringLiteral("Kurz")).SetAsString(D.FieldByName(QStringLiteral("Name")).AsString().left(3));
+        };
+        T.CalcFieldsOnRead = AufAbruf;
+        T.Open();
+        TField& Name = T.FieldByName(QStringLiteral("Name"));
+        QStringList Namen;
+        for (T.First(); !T.Eof(); T.Next())
+            Namen << Name.AsString();
+        EXPECT_EQ(Namen, (QStringList{"Huber", "Maier", "Labor"}));
+        if (AufAbruf)
+            EXPECT_EQ(Calls, 0);
+        else
+            EXPECT_GE(Calls, 3);
+
+        Calls = 0;
+        ASSERT_TRUE(T.FindKey({1, 11}));
+        EXPECT_EQ(Kurz.AsString(), QStringLiteral("Mai"));
+        EXPECT_EQ(Kurz.AsString(), QStringLiteral("Mai"));
+        T.Prior();
+        EXPECT_EQ(Kurz.AsString(), QStringLiteral("Hub"));
+        T.Last();
+        EXPECT_EQ(Kurz.AsString(), QStringLiteral("Lab"));
+        if (AufAbruf)
+            EXPECT_EQ(Calls, 3);
+
+        // A filter that asks the calculated field sees each row's own.
+        T.OnFilterRecord = [&Kurz](TDataSet&, bool& Accept) { Accept = Kurz.AsString() != QStringLiteral("Mai"); };
+        T.SetFiltered(true);
+        Namen.clear();
+        for (T.First(); !T.Eof(); T.Next())
+            Namen << Kurz.AsString();
+        EXPECT_EQ(Namen, (QStringList{"Hub", "Lab"}));
+        T.SetFiltered(false);
+        T.OnFilterRecord = nullptr;
+
+        // Edited, a shadow read sees the stored rows; the row being edited
+        // shows what is typed, and after the post what was stored.
+        ASSERT_TRUE(T.FindKey({2, 10}));
+        T.Edit();
+        Name.SetAsString(QStringLiteral("Zahnlabor"));
+        EXPECT_EQ(Kurz.AsString(), QStringLiteral("Zah"));
+        Namen.clear();
+        T.VisitRows(0, 3, [&](int) { Namen << Kurz.AsString(); });
+        EXPECT_EQ(Namen, (QStringList{"Hub", "Mai", "Lab"}));
+        EXPECT_EQ(Kurz.AsString(), QStringLiteral("Zah"));
+        T.Post();
+        EXPECT_EQ(Kurz.AsString(), QStringLiteral("Zah"));
+        T.First();
+        EXPECT_EQ(Kurz.AsString(), QStringLiteral("Hub"));
+        T.Close();
+        EXPECT_TRUE(Kurz.IsNull());
+        // Put back for the other pass.
+        T.Open();
+        ASSERT_TRUE(T.FindKey({2, 10}));
+        T.Edit();
+        Name.SetAsString(QStringLiteral("Labor"));
+        T.Post();
+    }
+}
+
 TEST_F(DeclaredFields, AShadowReadSeesVisibleRowsWithTheirCalculatedFieldsWithoutMovingTheDataSet)
 {
     TTable T(&Session);

@@ -194,6 +194,43 @@ TEST_F(Lookups, ARangeAndAKeyAskedAgainByAnotherCursorReadNoRowWhileTheFileStays
     EXPECT_EQ(Holder->RowsRead(), 0);
 }
 
+// Keys asked again are answered from the rows read before, each with its
+// own answer: texts that differ only in an umlaut, in case or in length, a
+// text of digits beside the number, and keys that find nothing.
+TEST_F(Lookups, KeysAskedAgainAreEachAnsweredWithTheirOwnRowsFromMemory)
+{
+    TFieldDefs F;
+    F.Add(QStringLiteral("Kurz"), ftString, 10);
+    F.Add(Name, ftString, 20);
+    TIndexDefs I;
+    I.Add(QString(), QStringLiteral("Kurz"), ixPrimary | ixUnique);
+    Db->CreateTable(QStringLiteral("KUERZEL.DB"), F, I);
+    {
+        auto T = OpenTable(QStringLiteral("KUERZEL"));
+        for (const char* Kurz : {"Ab", "\xc3\x84" "b", "\xc3\x96" "b", "Abc", "1", "\xc3\x84"})
+            T->AppendRecord({QString::fromUtf8(Kurz), QStringLiteral("zu ") + QString::fromUtf8(Kurz)});
+    }
+    const char* const Gefragt[] = {"Ab", "\xc3\x84" "b", "\xc3\x96" "b", "\xc3\x9c" "b", "Abc", "A", "\xc3\x84", "1", "11"};
+    auto Holder = OpenTable(QStringLiteral("KUERZEL"));
+    auto Runde = [&] {
+        QStringList Antworten;
+        auto A = OpenTable(QStringLiteral("KUERZEL"));
+        for (const char* Kurz : Gefragt)
+            Antworten << (A->FindKey({QString::fromUtf8(Kurz)}) ? A->FieldByName(Name).AsString() : QStringLiteral("-"));
+        A->SetRange({1}, {1});
+        Antworten << Walk(*A, Name).join(QLatin1Char('+'));
+        return Antworten;
+    };
+    const QStringList Erwartet{QStringLiteral("zu Ab"), QString::fromUtf8("zu \xc3\x84" "b"),
+                               QString::fromUtf8("zu \xc3\x96" "b"), QStringLiteral("-"), QStringLiteral("zu Abc"),
+                               QStringLiteral("-"), QString::fromUtf8("zu \xc3\x84"), QStringLiteral("zu 1"),
+                               QStringLiteral("-"), QStringLiteral("zu 1")};
+    EXPECT_EQ(Runde(), Erwartet);
+    Holder->ResetRowsRead();
+    EXPECT_EQ(Runde(), Erwartet);
+    EXPECT_EQ(Holder->RowsRead(), 0);
+}
+
 // A file asked far more distinct questions than its memory of recent reads
 // holds (keys that find nothing take room too) drops what it kept and goes
 // on remembering: the answers stay right, and a range asked twice after all
