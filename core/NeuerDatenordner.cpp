@@ -7,15 +7,24 @@
 #include "platform/engine/TSession.h"
 #include "platform/engine/TTable.h"
 #include "platform/os/FileNames.h"
+#include "platform/os/FileWrite.h"
 #include "platform/os/TIniFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 const QString Assistent = QStringLiteral("ASSISTENT");
 const QString Release = QStringLiteral("GzsJumboRelease");
 const QString Datenbank = QStringLiteral("NeuerDatenordner");
+// Lies in the folder while it is being set up. The new tables are flushed to
+// the disk together at the end, so a start that finds the note knows that a
+// crash may have left them empty or cut and sets the folder up again.
+const QString Vermerk = QStringLiteral("_Einrichtung.tmp");
 // The point value that the statutory change set for every insurer; the
 // folder counts that change as applied, so its parameters carry it.
 constexpr double GesetzlicherPunktwert = 0.7143;
@@ -69,19 +78,40 @@ void ParameterAnlegen(TSession& Session)
     Param.FieldByName(QStringLiteral("PatientenAnteil")).SetAsFloat(50);
     Param.Post();
 }
-}  // namespace
-
-bool IstNeuerDatenordner(const QString& DatenPfad)
+void OrdnerSichern(const QString& Ordner)
 {
-    return !QFileInfo(ResolvePathNoCase(DatenPfad)).isDir() || HoldsNoDefinedTable(ResolvePathNoCase(DatenPfad));
+    const int Fd = ::open(QFile::encodeName(Ordner).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Fd >= 0) {
+        ::fsync(Fd);
+        ::close(Fd);
+    }
 }
 
-bool NeuenDatenordnerEinrichten(const QString& DatenPfad, const QString& Werksdaten, QString& Fehler)
+// Every defined table that the interrupted setup left, whatever state it is in.
+void AngelegteEntfernen(TDatabase& Daten)
 {
-    Fehler.clear();
-    if (!QDir().mkpath(DatenPfad)) {
-        Fehler = QStringLiteral("Der Datenordner %1 kann nicht angelegt werden.").arg(NativePath(DatenPfad));
-        return false;
+    for (const TableDefinition& Definition : TableDefinitions()) {
+        const QString Name = QString::fromLatin1(Definition.Name);
+        if (Daten.TableExists(Name))
+            Daten.DeleteTable(Name);
+    }
+}
+
+// The setup proper; the note is set and taken away around it.
+bool Einrichten(const QString& DatenPfad, const QString& Werksdaten, bool Unterbrochen, QString& Fehler)
+{
+    if (Unterbrochen) {
+        try {
+            TSession Session;
+            TDatabase Daten(&Session);
+            Daten.SetDatabaseName(Datenbank);
+            Daten.SetDirectory(DatenPfad);
+            Daten.Open();
+            AngelegteEntfernen(Daten);
+        } catch (const std::exception& Error) {
+            Fehler = QString::fromUtf8(Error.what());
+            return false;
+        }
     }
     DatenordnerErgaenzen(DatenPfad, Werksdaten);
     // The factory catalogue is the catalogue of a new folder; its release is
@@ -111,4 +141,37 @@ bool NeuenDatenordnerEinrichten(const QString& DatenPfad, const QString& Werksda
         return false;
     }
     return true;
+}
+}  // namespace
+
+bool IstNeuerDatenordner(const QString& DatenPfad)
+{
+    const QString Ordner = ResolvePathNoCase(DatenPfad);
+    return !QFileInfo(Ordner).isDir() || HoldsNoDefinedTable(Ordner) || QFileInfo::exists(JoinPath(Ordner, Vermerk));
+}
+
+bool NeuenDatenordnerEinrichten(const QString& DatenPfad, const QString& Werksdaten, QString& Fehler)
+{
+    Fehler.clear();
+    if (!QDir().mkpath(DatenPfad)) {
+        Fehler = QStringLiteral("Der Datenordner %1 kann nicht angelegt werden.").arg(NativePath(DatenPfad));
+        return false;
+    }
+    const QString Ordner = ResolvePathNoCase(DatenPfad);
+    const QString Notiz = JoinPath(Ordner, Vermerk);
+    const bool Unterbrochen = QFileInfo::exists(Notiz);
+    try {
+        WriteFileAtomically(Notiz, QByteArrayLiteral("Der Datenordner wird eingerichtet.\r\n"));
+    } catch (const std::exception& Error) {
+        Fehler = QString::fromUtf8(Error.what());
+        return false;
+    }
+    OrdnerSichern(Ordner);
+    const bool Ok = Einrichten(DatenPfad, Werksdaten, Unterbrochen, Fehler);
+    // Also after a failure the note goes: the user has been told, and the
+    // folder may be worked in from now on, so a later start must not set it
+    // up again. What the setup wrote is on the disk by now.
+    QFile::remove(Notiz);
+    OrdnerSichern(Ordner);
+    return Ok;
 }
