@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -97,22 +99,30 @@ void AngelegteEntfernen(TDatabase& Daten)
     }
 }
 
+// Runs Schritt on the folder's tables, opened on a session of their own;
+// false with the engine's message in Fehler when it raises.
+bool AufDenTabellen(const QString& DatenPfad, QString& Fehler,
+                    const std::function<void(TSession&, TDatabase&)>& Schritt)
+{
+    try {
+        TSession Session;
+        TDatabase Daten(&Session);
+        Daten.SetDatabaseName(Datenbank);
+        Daten.SetDirectory(DatenPfad);
+        Daten.Open();
+        Schritt(Session, Daten);
+    } catch (const std::exception& Error) {
+        Fehler = QString::fromUtf8(Error.what());
+        return false;
+    }
+    return true;
+}
+
 // The setup proper; the note is set and taken away around it.
 bool Einrichten(const QString& DatenPfad, const QString& Werksdaten, bool Unterbrochen, QString& Fehler)
 {
-    if (Unterbrochen) {
-        try {
-            TSession Session;
-            TDatabase Daten(&Session);
-            Daten.SetDatabaseName(Datenbank);
-            Daten.SetDirectory(DatenPfad);
-            Daten.Open();
-            AngelegteEntfernen(Daten);
-        } catch (const std::exception& Error) {
-            Fehler = QString::fromUtf8(Error.what());
-            return false;
-        }
-    }
+    if (Unterbrochen && !AufDenTabellen(DatenPfad, Fehler, [](TSession&, TDatabase& Daten) { AngelegteEntfernen(Daten); }))
+        return false;
     DatenordnerErgaenzen(DatenPfad, Werksdaten);
     // The factory catalogue is the catalogue of a new folder; its release is
     // then the installed one, so the release assistant has nothing to offer.
@@ -128,19 +138,10 @@ bool Einrichten(const QString& DatenPfad, const QString& Werksdaten, bool Unterb
         Installiert.WriteInteger(Assistent, Release, Geliefert.ReadInteger(Assistent, Release, 0));
     }
     MarkStatutoryChangesApplied(DatenPfad);
-    try {
-        TSession Session;
-        TDatabase Daten(&Session);
-        Daten.SetDatabaseName(Datenbank);
-        Daten.SetDirectory(DatenPfad);
-        Daten.Open();
+    return AufDenTabellen(DatenPfad, Fehler, [](TSession& Session, TDatabase& Daten) {
         CreateMissingTables(Daten);
         ParameterAnlegen(Session);
-    } catch (const std::exception& Error) {
-        Fehler = QString::fromUtf8(Error.what());
-        return false;
-    }
-    return true;
+    });
 }
 }  // namespace
 
