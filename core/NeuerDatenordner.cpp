@@ -143,12 +143,39 @@ bool Einrichten(const QString& DatenPfad, const QString& Werksdaten, bool Unterb
         ParameterAnlegen(Session);
     });
 }
+
+// A row among the plans, vouchers, patients or addresses is the practice's own
+// work: the setup writes none there. A table that cannot be read shows none.
+bool HaeltArbeit(const QString& Ordner)
+{
+    bool Arbeit = false;
+    QString Fehler;
+    AufDenTabellen(Ordner, Fehler, [&Arbeit](TSession& Session, TDatabase& Daten) {
+        for (const char* Name : {"BUCHUNG.DB", "BELEG.DB", "PATIENT.DB", "ADRESSEN.DB"}) {
+            if (Arbeit || !Daten.TableExists(QLatin1String(Name)))
+                continue;
+            try {
+                TTable T(&Session);
+                Oeffnen(T, QLatin1String(Name));
+                Arbeit = !T.IsEmpty();
+            } catch (const std::exception&) {
+            }
+        }
+    });
+    return Arbeit;
+}
 }  // namespace
 
+// A note left by a cut-off setup makes the folder new again, unless the folder
+// was worked in since: then the note is stale (a second station, a note that
+// could not be removed) and the folder's tables are kept and checked as any
+// folder's are.
 bool IstNeuerDatenordner(const QString& DatenPfad)
 {
     const QString Ordner = ResolvePathNoCase(DatenPfad);
-    return !QFileInfo(Ordner).isDir() || HoldsNoDefinedTable(Ordner) || QFileInfo::exists(JoinPath(Ordner, Vermerk));
+    if (!QFileInfo(Ordner).isDir() || HoldsNoDefinedTable(Ordner))
+        return true;
+    return QFileInfo::exists(JoinPath(Ordner, Vermerk)) && !HaeltArbeit(Ordner);
 }
 
 bool NeuenDatenordnerEinrichten(const QString& DatenPfad, const QString& Werksdaten, QString& Fehler)
@@ -160,7 +187,7 @@ bool NeuenDatenordnerEinrichten(const QString& DatenPfad, const QString& Werksda
     }
     const QString Ordner = ResolvePathNoCase(DatenPfad);
     const QString Notiz = JoinPath(Ordner, Vermerk);
-    const bool Unterbrochen = QFileInfo::exists(Notiz);
+    const bool Unterbrochen = QFileInfo::exists(Notiz) && !HaeltArbeit(Ordner);
     try {
         WriteFileAtomically(Notiz, QByteArrayLiteral("Der Datenordner wird eingerichtet.\r\n"));
     } catch (const std::exception& Error) {

@@ -239,6 +239,34 @@ TEST_F(HostStartTest, AFirstStartCutOffWhileItsTablesWereWrittenIsSetUpAgainOnTh
     }
 }
 
+// A note beside a folder that was worked in since is stale (a second
+// station's setup, a note that could not be removed): the folder is not set
+// up again and its patient stays.
+TEST_F(HostStartTest, ASetupNoteBesideAFolderWorkedInKeepsItsTables)
+{
+    ASSERT_TRUE(QDir(Tree.ProgramDir() + QStringLiteral("/data")).removeRecursively());
+    SetWerksdatenOrdner(QStringLiteral(QUORBEL_FACTORY_DATA));
+    QDir(DataDir()).removeRecursively();
+    QString Fehler;
+    ASSERT_TRUE(NeuenDatenordnerEinrichten(DataDir(), WerksdatenOrdner(), Fehler)) << Fehler.toStdString();
+    {
+        DataTable Patient(DataDir(), QStringLiteral("PATIENT.DB"));
+        Patient.Table.Append();
+        Patient.Table.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Müller"));
+        Patient.Table.Post();
+    }
+    WriteFileBytes(DataDir() + QStringLiteral("/_Einrichtung.tmp"), QByteArray("x"));
+    EXPECT_FALSE(IstNeuerDatenordner(DataDir()));
+
+    RecordingHost& H = CreateHost();
+    H.FormActivate();
+    EXPECT_EQ(H.Calls, QStringList({"RunUpdateAssistants", "OpenTables", "ShowPlanScreen", "SaveBooking(0)", "End(0)"}));
+    Host.reset();
+    DataTable Patient(DataDir(), QStringLiteral("PATIENT.DB"));
+    ASSERT_EQ(Patient.Table.RecordCount(), 1);
+    EXPECT_EQ(Patient.Table.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Müller"));
+}
+
 // The first plan on a new folder, started with "&Neu" on the real screen,
 // stands on the catalogue's statutory cost bearers, the statutory point
 // value and the bonus class without bonus, as a plan on the demonstration
