@@ -1,6 +1,7 @@
 #include "core/CreateDB.h"
 
 #include "core/TSettings.h"
+#include "platform/engine/Storage.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TTable.h"
 #include "platform/os/TIniFile.h"
@@ -76,17 +77,18 @@ void SetTableStructure(TTable& Table)
 QStringList CreateMissingTables(TDatabase& Database)
 {
     QStringList Created;
+    std::vector<Storage::NewTable> Tables;
     for (const TableDefinition& Definition : TableDefinitions()) {
         const QString Name = QString::fromLatin1(Definition.Name);
         if (Database.TableExists(Name))
             continue;
         QString DatabaseName;
-        TFieldDefs Fields;
-        TIndexDefs Indexes;
-        FillTableStructure(Name, DatabaseName, Fields, Indexes);
-        Database.CreateTable(Name, Fields, Indexes);
+        Storage::NewTable& T = Tables.emplace_back();
+        T.Name = Name;
+        FillTableStructure(Name, DatabaseName, T.Fields, T.Indexes);
         Created.append(Name);
     }
+    Database.CreateTables(Tables);
     // A data folder created from nothing is already at the statutory state
     // the update assistant would bring an old installation to.
     if (Created.size() == static_cast<qsizetype>(TableDefinitions().size()) && !Database.Directory().isEmpty())

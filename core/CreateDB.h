@@ -80,7 +80,9 @@ class TDatabase;
 // Creates, from its definition, every defined table the database's folder
 // lacks (the language copies of GZSTEXTE.DB are not defined tables of their
 // own); tables that exist are left as they are, whatever they hold. Returns
-// the names created, in the order of the definitions.
+// the names created, in the order of the definitions. The new files are
+// flushed to the disk together at the end, not each on its own: a crash
+// before then may leave some of them empty or cut.
 QStringList CreateMissingTables(TDatabase& Database);
 
 // True when the folder holds no file named like a defined table: a data

@@ -138,6 +138,13 @@ struct TableMeta {
     QByteArray PasswordSalt, PasswordHash;  // empty: no password
 };
 
+// A table to create, with its definition.
+struct NewTable {
+    QString Name;
+    TFieldDefs Fields;
+    TIndexDefs Indexes;
+};
+
 // One table file reached through one database.
 class TableStore {
 public:
@@ -224,6 +231,12 @@ public:
     virtual bool IsTableFile(const QString& FileName) const = 0;
     virtual std::shared_ptr<TableStore> OpenTable(const QString& TableName) = 0;
     virtual void CreateTable(const QString& TableName, const TFieldDefs& Fields, const TIndexDefs& Indexes) = 0;
+    // Creates the tables as one set: a table without a file gets one that is
+    // flushed, with the folder, once at the end of the set, also when a later
+    // table fails; a table with a file is replaced as CreateTable does. A crash
+    // before that end may leave a new file empty or cut, so the caller keeps
+    // its own note that the set is unfinished.
+    virtual void CreateTables(const std::vector<NewTable>& Tables) = 0;
     virtual void DeleteTable(const QString& TableName) = 0;
     // Operations that replace or restructure a table hold it exclusively for
     // the call; OwnOpens cursors of the caller may have it open.

@@ -154,6 +154,11 @@ void TDatabase::CreateTable(const QString& TableName, const TFieldDefs& Fields, 
     Store().CreateTable(TableName, Fields, Indexes);
 }
 
+void TDatabase::CreateTables(const std::vector<Storage::NewTable>& Tables)
+{
+    Store().CreateTables(Tables);
+}
+
 void TDatabase::DeleteTable(const QString& TableName)
 {
     Store().DeleteTable(TableName);

@@ -25,6 +25,7 @@ struct TTableDefinition {
 
 namespace Storage {
 class FolderStore;
+struct NewTable;
 }
 
 class TDatabase {
@@ -56,6 +57,9 @@ public:
     bool IsTableFile(const QString& FileName);
     // Replaces an existing table of that name.
     void CreateTable(const QString& TableName, const TFieldDefs& Fields, const TIndexDefs& Indexes);
+    // Creates several tables as one set, flushed to the disk once at its end
+    // (Storage::FolderStore::CreateTables).
+    void CreateTables(const std::vector<Storage::NewTable>& Tables);
     void DeleteTable(const QString& TableName);
     void EmptyTable(const QString& TableName);
     void RenameTable(const QString& TableName, const QString& NewName);

@@ -226,6 +226,43 @@ QImage ReadTrueColorPixels(const QByteArray& In, const Header& H)
     return Image;
 }
 
+// Uncompressed 24 bits, as the chart's pictures are stored: the rows go
+// straight into the 24-bit image the general path ends with, without a
+// 32-bit picture in between and a conversion of it. The general path cost the
+// start of the plan screen a tenth of its time.
+QImage ReadRgb24Pixels(const QByteArray& In, const Header& H)
+{
+    QImage Image(H.Width, H.Height, QImage::Format_RGB888);
+    const qsizetype RowBytes = Stride(H.Width, 24);
+    const uchar* Pixels = reinterpret_cast<const uchar*>(In.constData() + H.PixelOffset);
+    for (int Y = 0; Y < H.Height; ++Y) {
+        const uchar* Src = Pixels + RowBytes * (H.TopDown ? Y : H.Height - 1 - Y);
+        uchar* Dst = Image.scanLine(Y);
+        for (int X = 0; X < H.Width; ++X, Src += 3, Dst += 3) {
+            Dst[0] = Src[2];
+            Dst[1] = Src[1];
+            Dst[2] = Src[0];
+        }
+    }
+    return Image;
+}
+
+TDecodedBmp Decode(const QByteArray& Bytes, bool Direct)
+{
+    const Header H = ReadHeader(Bytes);
+    TDecodedBmp Result;
+    Result.Bits = BitsOfMasks(H);
+    if (H.Bits <= 8) {
+        Result.Image = ReadPalettePixels(Bytes, H);
+    } else if (Direct && H.Bits == 24 && H.Compression == BI_RGB) {
+        Result.Image = ReadRgb24Pixels(Bytes, H);
+    } else {
+        QImage TrueColor = ReadTrueColorPixels(Bytes, H);
+        Result.Image = Result.Bits == 32 ? TrueColor : ConvertDepth(TrueColor, Result.Bits);
+    }
+    return Result;
+}
+
 }  // namespace
 
 QByteArray EncodeBmp(const QImage& Source, int Bits)
@@ -274,14 +311,10 @@ QByteArray EncodeBmp(const QImage& Source, int Bits)
 
 TDecodedBmp DecodeBmp(const QByteArray& Bytes)
 {
-    const Header H = ReadHeader(Bytes);
-    TDecodedBmp Result;
-    Result.Bits = BitsOfMasks(H);
-    if (H.Bits <= 8) {
-        Result.Image = ReadPalettePixels(Bytes, H);
-    } else {
-        QImage TrueColor = ReadTrueColorPixels(Bytes, H);
-        Result.Image = Result.Bits == 32 ? TrueColor : ConvertDepth(TrueColor, Result.Bits);
-    }
-    return Result;
+    return Decode(Bytes, true);
+}
+
+TDecodedBmp DecodeBmpGeneral(const QByteArray& Bytes)
+{
+    return Decode(Bytes, false);
 }

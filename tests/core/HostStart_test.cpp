@@ -3,6 +3,7 @@
 
 #include "core/PrGlobal.h"
 #include "catalogue/TdlgGzsDatenAssi1.h"
+#include "core/NeuerDatenordner.h"
 #include "core/PrintReport.h"
 #include "core/StartupChecks.h"
 #include "lib/kalvorutil/data/QVPrinterDialog.h"
@@ -183,6 +184,87 @@ TEST_F(HostStartTest, AFirstStartOnAnEmptyFolderEndsOnAPlanScreenReadyForPlannin
     EXPECT_EQ(Second.Calls,
               QStringList({"RunUpdateAssistants", "OpenTables", "ShowPlanScreen", "SaveBooking(0)", "End(0)"}));
     ExpectNothingAsked();
+}
+
+// The new folder's tables reach the disk together at the end of its setup. A
+// crash before then can leave any of them empty, cut or missing, and the
+// catalogue half taken over; the next start sets the folder up again without
+// a question, and a setup that ended leaves no note that would do it again.
+TEST_F(HostStartTest, AFirstStartCutOffWhileItsTablesWereWrittenIsSetUpAgainOnTheNextStart)
+{
+    ASSERT_TRUE(QDir(Tree.ProgramDir() + QStringLiteral("/data")).removeRecursively());
+    SetWerksdatenOrdner(QStringLiteral(QUORBEL_FACTORY_DATA));
+    QDir(DataDir()).removeRecursively();
+    const QString Note = DataDir() + QStringLiteral("/_Einrichtung.tmp");
+    QString Fehler;
+    ASSERT_TRUE(NeuenDatenordnerEinrichten(DataDir(), WerksdatenOrdner(), Fehler)) << Fehler.toStdString();
+    EXPECT_FALSE(QFile::exists(Note));
+    EXPECT_FALSE(IstNeuerDatenordner(DataDir()));
+
+    // What the crash left: the note, a parameter table without its row, an
+    // empty table, a cut one, a missing one, an empty catalogue table and a
+    // half-built file beside its table.
+    WriteFileBytes(Note, QByteArray("x"));
+    const auto File = [&](const char* Name) {
+        QString Found;
+        EXPECT_TRUE(FindFileNoCase(DataDir() + QLatin1Char('/') + QLatin1String(Name), Found)) << Name;
+        return Found;
+    };
+    WriteFileBytes(File("DPARAM.DB"), QByteArray());
+    WriteFileBytes(File("GZSPLANUNG.DB"), QByteArray());
+    WriteFileBytes(File("BELEG.DB"), ReadFileBytes(File("BELEG.DB")).left(3000));
+    ASSERT_TRUE(QFile::remove(File("BUCHUNG.DB")));
+    WriteFileBytes(File("GZSJUMBO.DB"), QByteArray());
+    WriteFileBytes(DataDir() + QStringLiteral("/GZSPLANUNG.DB.new"), QByteArray("halb"));
+    EXPECT_TRUE(IstNeuerDatenordner(DataDir()));
+
+    RecordingHost& H = CreateHost();
+    H.FormActivate();
+    EXPECT_EQ(H.Calls, QStringList({"RunUpdateAssistants", "OpenTables", "ShowPlanScreen", "SaveBooking(0)", "End(0)"}));
+    ExpectNothingAsked();
+    EXPECT_EQ(MsgTexts(), QStringList());
+    Host.reset();
+    EXPECT_FALSE(QFile::exists(Note));
+    EXPECT_FALSE(QFile::exists(DataDir() + QStringLiteral("/GZSPLANUNG.DB.new")));
+    {
+        DataTable Param(DataDir(), QStringLiteral("DPARAM.DB"));
+        EXPECT_EQ(Param.Table.RecordCount(), 1);
+        EXPECT_TRUE(Param.Table.FieldByName(QStringLiteral("Festkosten")).AsBoolean());
+        DataTable Jumbo(DataDir(), QStringLiteral("GZSJUMBO.DB"));
+        EXPECT_GT(Jumbo.Table.RecordCount(), 0);
+    }
+    for (const char* Name : {"GZSPLANUNG", "BELEG", "BUCHUNG"}) {
+        DataTable T(DataDir(), QLatin1String(Name));
+        EXPECT_TRUE(T.Table.Active()) << Name;
+    }
+}
+
+// A note beside a folder that was worked in since is stale (a second
+// station's setup, a note that could not be removed): the folder is not set
+// up again and its patient stays.
+TEST_F(HostStartTest, ASetupNoteBesideAFolderWorkedInKeepsItsTables)
+{
+    ASSERT_TRUE(QDir(Tree.ProgramDir() + QStringLiteral("/data")).removeRecursively());
+    SetWerksdatenOrdner(QStringLiteral(QUORBEL_FACTORY_DATA));
+    QDir(DataDir()).removeRecursively();
+    QString Fehler;
+    ASSERT_TRUE(NeuenDatenordnerEinrichten(DataDir(), WerksdatenOrdner(), Fehler)) << Fehler.toStdString();
+    {
+        DataTable Patient(DataDir(), QStringLiteral("PATIENT.DB"));
+        Patient.Table.Append();
+        Patient.Table.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Müller"));
+        Patient.Table.Post();
+    }
+    WriteFileBytes(DataDir() + QStringLiteral("/_Einrichtung.tmp"), QByteArray("x"));
+    EXPECT_FALSE(IstNeuerDatenordner(DataDir()));
+
+    RecordingHost& H = CreateHost();
+    H.FormActivate();
+    EXPECT_EQ(H.Calls, QStringList({"RunUpdateAssistants", "OpenTables", "ShowPlanScreen", "SaveBooking(0)", "End(0)"}));
+    Host.reset();
+    DataTable Patient(DataDir(), QStringLiteral("PATIENT.DB"));
+    ASSERT_EQ(Patient.Table.RecordCount(), 1);
+    EXPECT_EQ(Patient.Table.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Müller"));
 }
 
 // The first plan on a new folder, started with "&Neu" on the real screen,

@@ -749,6 +749,53 @@ std::shared_ptr<Storage::TableStore> SqlFolder::OpenTable(const QString& TableNa
     return std::make_shared<SqlTable>(FileOf(TableName), *this);
 }
 
+namespace {
+
+// Writes a new table file of the definition under Temp, to be renamed to
+// Target. Without Flush the file is written without a flush of its own and
+// its rollback journal stays in memory: the caller flushes it later.
+void BuildTableFile(const QString& Temp, const QString& Target, const QString& TableName, const TFieldDefs& Fields,
+                    const TIndexDefs& Indexes, bool Flush)
+{
+    RemoveFileAndJournal(Temp, TableName);
+    try {
+        Connection C(Temp, true, TableName);
+        RequestChecksums(C.Handle(), "main");
+        if (!Flush) {
+            C.Exec("PRAGMA main.synchronous=OFF");
+            C.Exec("PRAGMA main.journal_mode=MEMORY");
+        }
+        C.Exec("BEGIN IMMEDIATE");
+        try {
+            WriteSchema(C, Fields, Indexes, QFileInfo(Target).fileName());
+            C.DropStatements();
+            C.Exec("COMMIT");
+        } catch (...) {
+            C.DropStatements();
+            C.Exec("ROLLBACK");
+            throw;
+        }
+    } catch (...) {
+        if (!Flush)
+            QFile::remove(Temp);
+        throw;
+    }
+    QFile::remove(Target + QStringLiteral("-journal"));
+    if (::rename(QFile::encodeName(Temp).constData(), QFile::encodeName(Target).constData()) != 0)
+        DatabaseError(QStringLiteral("Die Tabelle %1 kann nicht angelegt werden.").arg(TableName));
+}
+
+bool SyncPath(const QString& Path, int Flags)
+{
+    int Fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC | Flags);
+    const bool Ok = Fd >= 0 && ::fsync(Fd) == 0;
+    if (Fd >= 0)
+        ::close(Fd);
+    return Ok;
+}
+
+}  // namespace
+
 void SqlFolder::CreateTable(const QString& TableName, const TFieldDefs& Fields, const TIndexDefs& Indexes)
 {
     QString Existing = FindFile(TableName);
@@ -760,25 +807,39 @@ void SqlFolder::CreateTable(const QString& TableName, const TFieldDefs& Fields, 
         Held.emplace(Existing, TableName);
     // Built beside the target and renamed into place, so a crash leaves either
     // the old table or the new one.
-    QString Temp = Target + QStringLiteral(".new");
-    RemoveFileAndJournal(Temp, TableName);
-    {
-        Connection C(Temp, true, TableName);
-        RequestChecksums(C.Handle(), "main");
-        C.Exec("BEGIN IMMEDIATE");
-        try {
-            WriteSchema(C, Fields, Indexes, QFileInfo(Target).fileName());
-            C.DropStatements();
-            C.Exec("COMMIT");
-        } catch (...) {
-            C.DropStatements();
-            C.Exec("ROLLBACK");
-            throw;
+    BuildTableFile(Target + QStringLiteral(".new"), Target, TableName, Fields, Indexes, true);
+}
+
+void SqlFolder::CreateTables(const std::vector<Storage::NewTable>& Tables)
+{
+    // A file flushed on its own costs its journal, itself and the folder
+    // several flushes each, which made a new folder's hundred tables most of
+    // a first start's wait. A new file replaces nothing, so it is flushed
+    // with the others at the end, also when a later one fails.
+    std::vector<QString> Made;
+    auto FlushMade = [&] {
+        bool Ok = true;
+        for (const QString& Path : Made)
+            Ok = SyncPath(Path, 0) && Ok;
+        return (Made.empty() || SyncPath(Dir, O_DIRECTORY)) && Ok;
+    };
+    try {
+        for (const Storage::NewTable& T : Tables) {
+            if (!FindFile(T.Name).isEmpty()) {
+                CreateTable(T.Name, T.Fields, T.Indexes);
+                continue;
+            }
+            const QString Target = NewFilePath(T.Name);
+            BuildTableFile(Target + QStringLiteral(".new"), Target, T.Name, T.Fields, T.Indexes, false);
+            Made.push_back(Target);
         }
+    } catch (...) {
+        FlushMade();
+        throw;
     }
-    QFile::remove(Target + QStringLiteral("-journal"));
-    if (::rename(QFile::encodeName(Temp).constData(), QFile::encodeName(Target).constData()) != 0)
-        DatabaseError(QStringLiteral("Die Tabelle %1 kann nicht angelegt werden.").arg(TableName));
+    if (!FlushMade())
+        DatabaseError(QStringLiteral("Die neuen Tabellen können nicht auf den Datenträger geschrieben werden (%1).")
+                          .arg(QDir::toNativeSeparators(Dir)));
 }
 
 void SqlFolder::DeleteTable(const QString& TableName)

@@ -90,6 +90,7 @@ public:
     bool IsTableFile(const QString& FileName) const override;
     std::shared_ptr<Storage::TableStore> OpenTable(const QString& TableName) override;
     void CreateTable(const QString& TableName, const TFieldDefs& Fields, const TIndexDefs& Indexes) override;
+    void CreateTables(const std::vector<Storage::NewTable>& Tables) override;
     void DeleteTable(const QString& TableName) override;
     void EmptyTable(const QString& TableName, int OwnOpens) override;
     void RenameTable(const QString& TableName, const QString& NewName) override;

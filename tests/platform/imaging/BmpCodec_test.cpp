@@ -168,6 +168,43 @@ TEST(BmpCodec, ReadsTopDownRowsAndBitFields)
     EXPECT_EQ(DecodeBmp(Fields565).Bits, 16);
 }
 
+// Uncompressed 24-bit files are read straight into their image; every width
+// (and so every row padding), both row orders and pixels that start after a
+// gap behind the headers give what the general reader gives, pixel for pixel.
+TEST(BmpCodec, TwentyFourBitFilesReadDirectlyAsTheGeneralReaderReadsThem)
+{
+    for (int Width : {1, 2, 3, 4, 5, 7})
+        for (int Height : {1, 3})
+            for (bool TopDown : {false, true})
+                for (int Gap : {0, 6}) {
+                    SCOPED_TRACE(std::to_string(Width) + "x" + std::to_string(Height) + (TopDown ? " top-down" : "") +
+                                 " gap " + std::to_string(Gap));
+                    // Every byte of a pixel differs; the padding is not zero, so
+                    // a reader that takes it for a pixel shows.
+                    QByteArray Rows;
+                    for (int Y = 0; Y < Height; ++Y) {
+                        for (int X = 0; X < Width; ++X)
+                            Rows.append(char(10 + X)).append(char(100 + Y)).append(char(200 + X + Y));
+                        while (Rows.size() % 4)
+                            Rows.append('\xee');
+                    }
+                    const QByteArray File =
+                        HandMadeBmp(Width, TopDown ? -Height : Height, 24, 0, QByteArray(Gap, '\x55'), Rows);
+                    const TDecodedBmp Direct = DecodeBmp(File), General = DecodeBmpGeneral(File);
+                    EXPECT_EQ(Direct.Bits, 24);
+                    EXPECT_EQ(General.Bits, 24);
+                    EXPECT_EQ(Direct.Image.format(), General.Image.format());
+                    ASSERT_EQ(Direct.Image.size(), QSize(Width, Height));
+                    ASSERT_EQ(General.Image.size(), QSize(Width, Height));
+                    for (int Y = 0; Y < Height; ++Y)
+                        for (int X = 0; X < Width; ++X)
+                            EXPECT_EQ(Direct.Image.pixel(X, Y), General.Image.pixel(X, Y)) << X << "," << Y;
+                    // The file's first row is the picture's bottom one unless it is top-down.
+                    const int FirstRow = TopDown ? 0 : Height - 1;
+                    EXPECT_EQ(Direct.Image.pixel(Width - 1, FirstRow), qRgb(200 + Width - 1, 100, 10 + Width - 1));
+                }
+}
+
 TEST(BmpCodec, RefusesRleAndDamagedFilesWithAClearError)
 {
     const QByteArray Valid = EncodeBmp(PatternBitmap(4, 4, pf8bit).Image(), 8);
