@@ -136,7 +136,9 @@ void TZaLeistungSitzung::tblArtikelAfterInsert(TDataSet& D)
 
 TArtikelEditorKern TZaLeistungSitzung::Kern()
 {
-    return {tblArtikel, Titel, Liste, [this] { Speichern(); }, [this] { BereichSetzen(); }};
+    // A new practice service holds nothing typed before its number and is
+    // searched among its own rows.
+    return {tblArtikel, Titel, Liste, [this] { Speichern(); }, [this] { BereichSetzen(); }, {}, nullptr, {}};
 }
 
 void TZaLeistungSitzung::NummerBetreten()

@@ -16,9 +16,6 @@
 
 #include <functional>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
 const QString Assistent = QStringLiteral("ASSISTENT");
 const QString Release = QStringLiteral("GzsJumboRelease");
@@ -79,14 +76,6 @@ void ParameterAnlegen(TSession& Session)
     Param.FieldByName(QStringLiteral("GZSKoTrPraxis")).SetAsInteger(KoTrPraxis);
     Param.FieldByName(QStringLiteral("PatientenAnteil")).SetAsFloat(50);
     Param.Post();
-}
-void OrdnerSichern(const QString& Ordner)
-{
-    const int Fd = ::open(QFile::encodeName(Ordner).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (Fd >= 0) {
-        ::fsync(Fd);
-        ::close(Fd);
-    }
 }
 
 // Every defined table that the interrupted setup left, whatever state it is in.
@@ -194,12 +183,12 @@ bool NeuenDatenordnerEinrichten(const QString& DatenPfad, const QString& Werksda
         Fehler = QString::fromUtf8(Error.what());
         return false;
     }
-    OrdnerSichern(Ordner);
+    SyncToDisk(Ordner);
     const bool Ok = Einrichten(DatenPfad, Werksdaten, Unterbrochen, Fehler);
     // Also after a failure the note goes: the user has been told, and the
     // folder may be worked in from now on, so a later start must not set it
     // up again. What the setup wrote is on the disk by now.
     QFile::remove(Notiz);
-    OrdnerSichern(Ordner);
+    SyncToDisk(Ordner);
     return Ok;
 }

@@ -232,7 +232,7 @@ QImage ReadTrueColorPixels(const QByteArray& In, const Header& H)
 // start of the plan screen a tenth of its time.
 QImage ReadRgb24Pixels(const QByteArray& In, const Header& H)
 {
-    QImage Image(H.Width, H.Height, QImage::Format_RGB888);
+    QImage Image(H.Width, H.Height, StorageFormat(24));
     const qsizetype RowBytes = Stride(H.Width, 24);
     const uchar* Pixels = reinterpret_cast<const uchar*>(In.constData() + H.PixelOffset);
     for (int Y = 0; Y < H.Height; ++Y) {
@@ -245,22 +245,6 @@ QImage ReadRgb24Pixels(const QByteArray& In, const Header& H)
         }
     }
     return Image;
-}
-
-TDecodedBmp Decode(const QByteArray& Bytes, bool Direct)
-{
-    const Header H = ReadHeader(Bytes);
-    TDecodedBmp Result;
-    Result.Bits = BitsOfMasks(H);
-    if (H.Bits <= 8) {
-        Result.Image = ReadPalettePixels(Bytes, H);
-    } else if (Direct && H.Bits == 24 && H.Compression == BI_RGB) {
-        Result.Image = ReadRgb24Pixels(Bytes, H);
-    } else {
-        QImage TrueColor = ReadTrueColorPixels(Bytes, H);
-        Result.Image = Result.Bits == 32 ? TrueColor : ConvertDepth(TrueColor, Result.Bits);
-    }
-    return Result;
 }
 
 }  // namespace
@@ -311,10 +295,16 @@ QByteArray EncodeBmp(const QImage& Source, int Bits)
 
 TDecodedBmp DecodeBmp(const QByteArray& Bytes)
 {
-    return Decode(Bytes, true);
-}
-
-TDecodedBmp DecodeBmpGeneral(const QByteArray& Bytes)
-{
-    return Decode(Bytes, false);
+    const Header H = ReadHeader(Bytes);
+    TDecodedBmp Result;
+    Result.Bits = BitsOfMasks(H);
+    if (H.Bits <= 8) {
+        Result.Image = ReadPalettePixels(Bytes, H);
+    } else if (H.Bits == 24 && H.Compression == BI_RGB) {
+        Result.Image = ReadRgb24Pixels(Bytes, H);
+    } else {
+        QImage TrueColor = ReadTrueColorPixels(Bytes, H);
+        Result.Image = Result.Bits == 32 ? TrueColor : ConvertDepth(TrueColor, Result.Bits);
+    }
+    return Result;
 }

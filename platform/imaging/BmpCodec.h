@@ -18,8 +18,3 @@ struct TDecodedBmp {
 // Reads what EncodeBmp writes, top-down files and BI_BITFIELDS at 16 and
 // 32 bits too; RLE compression and damaged files raise EInvalidGraphic.
 TDecodedBmp DecodeBmp(const QByteArray& Bytes);
-
-// The same without the direct reading of uncompressed 24-bit files: every
-// true-colour file goes through one general pixel reader. DecodeBmp must give
-// the same picture for every file.
-TDecodedBmp DecodeBmpGeneral(const QByteArray& Bytes);

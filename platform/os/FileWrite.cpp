@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 QString CannotWrite(const QString& Path, const QString& Reason)
 {
@@ -32,4 +35,13 @@ void WriteFileAtomically(const QString& Path, const QByteArray& Bytes)
                                                   .arg(Bytes.size())));
     if (Written < 0 || !File.commit())
         throw EFCreateError(CannotWrite(Path, FileErrorReason(File)));
+}
+
+bool SyncToDisk(const QString& Path)
+{
+    const int Fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC);
+    const bool Ok = Fd >= 0 && ::fsync(Fd) == 0;
+    if (Fd >= 0)
+        ::close(Fd);
+    return Ok;
 }

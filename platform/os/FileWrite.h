@@ -8,3 +8,7 @@
 // Creates missing parent folders; raises EFCreateError when the file cannot be
 // written (the old content then stays as it was).
 void WriteFileAtomically(const QString& Path, const QByteArray& Bytes);
+
+// Flushes the file or folder to the disk (a folder: the names it holds);
+// false when it cannot be opened or the flush fails.
+bool SyncToDisk(const QString& Path);

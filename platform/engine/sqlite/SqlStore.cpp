@@ -7,6 +7,7 @@
 #include "platform/engine/sqlite/Collation.h"
 #include "platform/engine/sqlite/SqlTable.h"
 #include "platform/os/FileNames.h"
+#include "platform/os/FileWrite.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -785,15 +786,6 @@ void BuildTableFile(const QString& Temp, const QString& Target, const QString& T
         DatabaseError(QStringLiteral("Die Tabelle %1 kann nicht angelegt werden.").arg(TableName));
 }
 
-bool SyncPath(const QString& Path, int Flags)
-{
-    int Fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC | Flags);
-    const bool Ok = Fd >= 0 && ::fsync(Fd) == 0;
-    if (Fd >= 0)
-        ::close(Fd);
-    return Ok;
-}
-
 }  // namespace
 
 void SqlFolder::CreateTable(const QString& TableName, const TFieldDefs& Fields, const TIndexDefs& Indexes)
@@ -820,8 +812,8 @@ void SqlFolder::CreateTables(const std::vector<Storage::NewTable>& Tables)
     auto FlushMade = [&] {
         bool Ok = true;
         for (const QString& Path : Made)
-            Ok = SyncPath(Path, 0) && Ok;
-        return (Made.empty() || SyncPath(Dir, O_DIRECTORY)) && Ok;
+            Ok = SyncToDisk(Path) && Ok;
+        return (Made.empty() || SyncToDisk(Dir)) && Ok;
     };
     try {
         for (const Storage::NewTable& T : Tables) {
@@ -1631,15 +1623,6 @@ QByteArray ReadWhole(const QString& Path)
     return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
 }
 
-void SyncFolder(const QString& Dir)
-{
-    int Fd = ::open(QFile::encodeName(Dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (Fd >= 0) {
-        ::fsync(Fd);
-        ::close(Fd);
-    }
-}
-
 // Writes the file in one step (a synced temporary file renamed over it).
 // With Lock the file stays open and locked; its descriptor is returned.
 int WriteInOneStep(const QString& Path, const QByteArray& Bytes, bool Lock)
@@ -1661,7 +1644,7 @@ int WriteInOneStep(const QString& Path, const QByteArray& Bytes, bool Lock)
         ::unlink(TempName.constData());
         DatabaseError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(QDir::toNativeSeparators(Path)));
     }
-    SyncFolder(QFileInfo(Path).absolutePath());
+    SyncToDisk(QFileInfo(Path).absolutePath());
     if (!Lock) {
         ::close(Fd);
         return -1;
@@ -1703,7 +1686,7 @@ void RollForward(const ReplaceSet& Set)
                               .arg(QDir::toNativeSeparators(E.Target)));
     }
     for (const QString& Dir : FoldersOf(Set))
-        SyncFolder(Dir);
+        SyncToDisk(Dir);
 }
 
 void RemovePlans(const ReplaceSet& Set)

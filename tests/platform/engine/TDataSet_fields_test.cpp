@@ -321,8 +321,9 @@ TEST_F(DeclaredFields, ADataSetComputingOnReadPassesRowsWithoutItsHandlerAndRead
         EXPECT_EQ(Kurz.AsString(), QStringLiteral("Hub"));
         T.Last();
         EXPECT_EQ(Kurz.AsString(), QStringLiteral("Lab"));
-        if (AufAbruf)
+        if (AufAbruf) {
             EXPECT_EQ(Calls, 3);
+        }
 
         // A filter that asks the calculated field sees each row's own.
         T.OnFilterRecord = [&Kurz](TDataSet&, bool& Accept) { Accept = Kurz.AsString() != QStringLiteral("Mai"); };

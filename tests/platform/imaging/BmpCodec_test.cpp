@@ -1,6 +1,7 @@
 #include "platform/imaging/BmpCodec.h"
 
 #include "platform/imaging/Graphic.h"
+#include "platform/imaging/PixelOps.h"
 #include "tests/platform/imaging/ImagingTestSupport.h"
 #include "tests/support/Python.h"
 #include "tests/support/TempTree.h"
@@ -168,10 +169,10 @@ TEST(BmpCodec, ReadsTopDownRowsAndBitFields)
     EXPECT_EQ(DecodeBmp(Fields565).Bits, 16);
 }
 
-// Uncompressed 24-bit files are read straight into their image; every width
+// Uncompressed 24-bit files are read straight into their image: every width
 // (and so every row padding), both row orders and pixels that start after a
-// gap behind the headers give what the general reader gives, pixel for pixel.
-TEST(BmpCodec, TwentyFourBitFilesReadDirectlyAsTheGeneralReaderReadsThem)
+// gap behind the headers give each pixel its own bytes, in the 24-bit format.
+TEST(BmpCodec, TwentyFourBitFilesReadEachPixelFromItsOwnBytes)
 {
     for (int Width : {1, 2, 3, 4, 5, 7})
         for (int Height : {1, 3})
@@ -190,18 +191,17 @@ TEST(BmpCodec, TwentyFourBitFilesReadDirectlyAsTheGeneralReaderReadsThem)
                     }
                     const QByteArray File =
                         HandMadeBmp(Width, TopDown ? -Height : Height, 24, 0, QByteArray(Gap, '\x55'), Rows);
-                    const TDecodedBmp Direct = DecodeBmp(File), General = DecodeBmpGeneral(File);
-                    EXPECT_EQ(Direct.Bits, 24);
-                    EXPECT_EQ(General.Bits, 24);
-                    EXPECT_EQ(Direct.Image.format(), General.Image.format());
-                    ASSERT_EQ(Direct.Image.size(), QSize(Width, Height));
-                    ASSERT_EQ(General.Image.size(), QSize(Width, Height));
-                    for (int Y = 0; Y < Height; ++Y)
-                        for (int X = 0; X < Width; ++X)
-                            EXPECT_EQ(Direct.Image.pixel(X, Y), General.Image.pixel(X, Y)) << X << "," << Y;
+                    const TDecodedBmp Back = DecodeBmp(File);
+                    EXPECT_EQ(Back.Bits, 24);
+                    EXPECT_EQ(Back.Image.format(), StorageFormat(24));
+                    ASSERT_EQ(Back.Image.size(), QSize(Width, Height));
                     // The file's first row is the picture's bottom one unless it is top-down.
-                    const int FirstRow = TopDown ? 0 : Height - 1;
-                    EXPECT_EQ(Direct.Image.pixel(Width - 1, FirstRow), qRgb(200 + Width - 1, 100, 10 + Width - 1));
+                    for (int Y = 0; Y < Height; ++Y)
+                        for (int X = 0; X < Width; ++X) {
+                            const int FileRow = TopDown ? Y : Height - 1 - Y;
+                            EXPECT_EQ(Back.Image.pixel(X, Y), qRgb(200 + X + FileRow, 100 + FileRow, 10 + X))
+                                << X << "," << Y;
+                        }
                 }
 }
 
