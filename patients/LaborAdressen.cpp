@@ -51,7 +51,7 @@ void LaborNummerFehltMelden()
 }
 
 TLaborNummerErgebnis LaborNummerVerlassen(TTable& Adressen, TTable& Suchen, const QString& Nummer,
-                                          const std::function<void()>& KatalogKopieren)
+                                          const std::function<void()>& KatalogKopieren, bool VorBefehl)
 {
     // A new row stays a new row until the user chooses a stored laboratory:
     // neither an empty number, typed past to fill in the address first, nor
@@ -66,6 +66,10 @@ TLaborNummerErgebnis LaborNummerVerlassen(TTable& Adressen, TTable& Suchen, cons
             Adressen.Insert();
         }
     };
+    // Passing through the field of the laboratory shown is no jump: the
+    // focus goes where the user sent it, and nothing typed is dropped.
+    if (!Neu && !Adressen.IsEmpty() && Nummer == F(Adressen, "Nummer").AsString().trimmed().toUpper())
+        return TLaborNummerErgebnis::Unveraendert;
     if (!Neu)
         CancelPending(Adressen);
     if (Nummer.isEmpty())
@@ -84,6 +88,12 @@ TLaborNummerErgebnis LaborNummerVerlassen(TTable& Adressen, TTable& Suchen, cons
     }
     const bool Gefunden = Suchen.FindKey({LaborAdressTyp, Nummer});
     Suchen.Close();
+    if (Gefunden && Neu && VorBefehl) {
+        MessageBeep(TBeepKind::Warning);
+        ShowMessage(QStringLiteral("Die Labornummer >") + Nummer +
+                    QStringLiteral("< ist bereits vergeben.\rBitte geben Sie dem neuen Labor eine andere Nummer."));
+        return TLaborNummerErgebnis::Vergeben;
+    }
     if (Gefunden) {
         if (NeuGetippt) {
             // The new laboratory typed so far has no number of its own: "Ja"

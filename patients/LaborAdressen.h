@@ -11,17 +11,22 @@ constexpr int LaborAdressTyp = 19;
 // Typ 19, country 1 and VAT rate 1 for a new laboratory row.
 void LaborNeueZeile(TDataSet& Adressen);
 
-enum class TLaborNummerErgebnis { Leer, Ungueltig, Gefunden, Angelegt, Abgelehnt, Geblieben };
+enum class TLaborNummerErgebnis { Leer, Unveraendert, Ungueltig, Gefunden, Angelegt, Abgelehnt, Geblieben, Vergeben };
 
 // Leaving the number field with Nummer typed. Adressen is ordered by
 // "Typ;Nummer" and ranged on kind 19; Suchen is a second view of the table.
-// A number that may not name a laboratory folder is refused with a message
-// and nothing is stored. An unknown number asks whether to create the row;
-// a created row is stored before KatalogKopieren runs. A new row stays new
-// for an empty or refused number; a stored laboratory's number typed over a
-// new row with typed work asks first (Geblieben: the new row stays).
+// The stored laboratory's own number leaves everything as it is. A number
+// that may not name a laboratory folder is refused with a message and
+// nothing is stored. An unknown number asks whether to create the row; a
+// created row is stored before KatalogKopieren runs. A new row stays new for
+// an empty or refused number; a stored laboratory's number typed over a new
+// row with typed work asks first (Geblieben: the new row stays).
+// VorBefehl: the step runs for a command (F4, a navigator button) rather
+// than for the focus moving on. A stored laboratory's number typed into a
+// new row then is refused with one message (Vergeben) and the row stays as
+// typed: the command meant to store a new laboratory, not to go to another.
 TLaborNummerErgebnis LaborNummerVerlassen(TTable& Adressen, TTable& Suchen, const QString& Nummer,
-                                          const std::function<void()>& KatalogKopieren);
+                                          const std::function<void()>& KatalogKopieren, bool VorBefehl = false);
 
 // A new row without a number while the home laboratory (the empty number)
 // exists: it cannot be stored until it gets one.

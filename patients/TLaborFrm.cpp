@@ -3,6 +3,7 @@
 #include "core/TSettings.h"
 #include "core/TdlgSuchen.h"
 #include "core/TfrmMain.h"
+#include "lib/jximports/controls/CommandGate.h"
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/controls/Hints.h"
 #include "lib/jximports/controls/JXImage.h"
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -120,6 +122,8 @@ TLaborFrm::TLaborFrm(QWidget* Owner) : TForm(Owner)
     FormCreate();
     for (QWidget* W : findChildren<QWidget*>())
         W->installEventFilter(this);
+    SetHandIn(*edNummer, {[this] { return edNummer->isEnabled() && edNummer->isModified(); },
+                          [this] { NummerAbgeben(); }});
 }
 
 TLaborFrm::~TLaborFrm()
@@ -335,17 +339,52 @@ void TLaborFrm::edNummerEnter()
         tblAdressen.Post();
 }
 
-void TLaborFrm::edNummerExit()
+TLaborNummerErgebnis TLaborFrm::NummerVerlassen(bool VorBefehl)
 {
     const QString Nummer = edNummer->text().trimmed().toUpper();
-    const TLaborNummerErgebnis Ergebnis = LaborNummerVerlassen(tblAdressen, tblSuchen, Nummer, [this, &Nummer] {
-        if (TDatabase* Daten = TSession::Default().FindDatabase(QStringLiteral("Daruze")))
-            LaborKatalogAnlegen(*Daten, Nummer);
-    });
+    const TLaborNummerErgebnis Ergebnis = LaborNummerVerlassen(
+        tblAdressen, tblSuchen, Nummer,
+        [&Nummer] {
+            if (TDatabase* Daten = TSession::Default().FindDatabase(QStringLiteral("Daruze")))
+                LaborKatalogAnlegen(*Daten, Nummer);
+        },
+        VorBefehl);
     if (Ergebnis == TLaborNummerErgebnis::Gefunden)
         cbAnrede1->setFocus();
     else if (Ergebnis == TLaborNummerErgebnis::Geblieben)
         edNummer->setFocus();
+    return Ergebnis;
+}
+
+void TLaborFrm::edNummerExit()
+{
+    NummerVerlassen(false);
+}
+
+// A command (F4, a navigator button, Ctrl+PgDn) takes a typed number in by
+// the field's own step: it jumps to or creates the laboratory, with the
+// question and the catalogue folder a new one needs, and never writes the
+// text over the key of the laboratory shown. A number refused or not taken
+// stops the command with the focus in the field.
+void TLaborFrm::NummerAbgeben()
+{
+    const QString Getippt = edNummer->text();
+    switch (NummerVerlassen(true)) {
+    case TLaborNummerErgebnis::Ungueltig:
+    case TLaborNummerErgebnis::Vergeben:
+        // The text stays for the user to correct.
+        if (edNummer->text() != Getippt)
+            edNummer->setText(Getippt);
+        edNummer->setFocus();
+        throw EAbort();
+    case TLaborNummerErgebnis::Abgelehnt:
+    case TLaborNummerErgebnis::Geblieben:
+        edNummer->setFocus();
+        throw EAbort();
+    default:
+        edNummer->setModified(false);
+        break;
+    }
 }
 
 // The search stands on its own cursor: what is typed into the row shown is
@@ -482,9 +521,17 @@ void TLaborFrm::btnPreisImportClick()
 
 bool TLaborFrm::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched == edNummer && Event->type() == QEvent::FocusIn)
-        AtControlEdge([this] { edNummerEnter(); });
-    if (Watched == edNummer && Event->type() == QEvent::FocusOut && edNummer->isEnabled())
+    if (Watched == edNummer && Event->type() == QEvent::FocusIn) {
+        NummerEintritt.Enter();
+        const Qt::FocusReason Grund = static_cast<QFocusEvent*>(Event)->reason();
+        if (Grund != Qt::ActiveWindowFocusReason && Grund != Qt::PopupFocusReason)
+            AtControlEdge([this] { edNummerEnter(); });
+    }
+    // A message box or another program taking the activation leaves the
+    // field where it is: only the user's own move on runs its step.
+    if (Watched == edNummer && Event->type() == QEvent::FocusOut && edNummer->isEnabled() &&
+        static_cast<QFocusEvent*>(Event)->reason() != Qt::PopupFocusReason &&
+        NummerEintritt.Leave(*static_cast<QFocusEvent*>(Event)))
         AtControlEdge([this] { edNummerExit(); });
     if (Watched == edNummer && Event->type() == QEvent::MouseButtonDblClick)
         AtControlEdge([this] { Suchen(); });

@@ -2,6 +2,8 @@
 // The laboratory addresses (kind 19 of ADRESSEN.DB): address, mail and the
 // three pictures of each laboratory; in the multi-laboratory mode also the
 // creation and deletion of laboratories with their own catalogue folder.
+#include "lib/jximports/controls/ControlEdge.h"
+#include "patients/LaborAdressen.h"
 #include "patients/LaborBild.h"
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TTable.h"
@@ -81,6 +83,10 @@ protected:
 
 private:
     QWidget* SeiteAdresse();
+    // The number field's step on leaving it, for a command too (VorBefehl).
+    TLaborNummerErgebnis NummerVerlassen(bool VorBefehl);
+    void NummerAbgeben();
+    TControlEntry NummerEintritt;
     QWidget* SeiteGrafiken();
     void Bearbeiten();
     bool Schliessen = false;

@@ -3,6 +3,7 @@
 // an editor stand-in, and "&DATENPFLEGE".
 #include "patients/TLaborFrm.h"
 
+#include "core/StartupChecks.h"
 #include "core/TSettings.h"
 #include "core/TdlgSuchen.h"
 #include "core/TfrmMain.h"
@@ -17,6 +18,7 @@
 #include "tests/patients/PatientFixture.h"
 #include "tests/support/HeldRow.h"
 #include "tests/support/MsgScript.h"
+#include "tests/support/RealBoxes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,6 +31,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -561,6 +564,174 @@ TEST_F(LaborFrmTest, SavesPicturesOfBothTabs)
         EXPECT_TRUE(Frm->grab().save(QStringLiteral("%1/laboradressen_%2.png").arg(Folder).arg(I + 1)));
     }
     std::cout << "Bilder in " << Folder.toStdString() << "\n";
+}
+
+}  // namespace
+
+namespace {
+
+// The window shown and active on laboratory Aktiv, with a catalogue whose
+// one table a new laboratory's folder gets a copy of.
+class LaborNummerTest : public LaborFrmTest {
+protected:
+    void SetUp() override
+    {
+        LaborFrmTest::SetUp();
+        Katalog = CatalogTables;
+        CatalogTables = QStringList{QStringLiteral("ANREDEN")};
+    }
+    void TearDown() override
+    {
+        CatalogTables = Katalog;
+        LaborFrmTest::TearDown();
+    }
+    void Aktiv(const QString& Labor = QStringLiteral("3"))
+    {
+        Oeffnen(Labor);
+        Frm->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Frm.get()));
+        QApplication::setActiveWindow(Frm.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Frm.get()));
+    }
+    // The laboratory stored under Nummer as "Name|folder with the catalogue copy",
+    // "(keins)" without a row.
+    QString Gespeichert(const QString& Nummer)
+    {
+        TTable Adressen(&Session);
+        OpenTable(Adressen, QStringLiteral("ADRESSEN.DB"), QStringLiteral("Typ;Nummer"));
+        if (!Adressen.FindKey({LaborAdressTyp, Nummer}))
+            return QStringLiteral("(keins)");
+        return Adressen.FieldByName("Name").AsString() + QLatin1Char('|') +
+               (QFile::exists(Tree.DataDir() + "/Labor" + Nummer + "/ANREDEN.DB") ? QStringLiteral("Katalog")
+                                                                                   : QStringLiteral("ohne Katalog"));
+    }
+    std::optional<QStringList> Katalog;
+};
+
+const QString Anlegen = QStringLiteral("Neuen Datensatz in Laboradressen-Datei anlegen?");
+const QString Kopieren = QStringLiteral("Die Daten aus dem Stammlabor werden\rin das neu angelegte Labor kopiert.");
+
+// A new laboratory's number leaves its field by Tab or is taken in by F4 at
+// once: either way the question comes and "Ja" stores the laboratory with
+// its own catalogue folder. Before, F4 stored the row without either, and
+// choosing the laboratory in a plan failed for want of its catalogue.
+TEST_F(LaborNummerTest, ANewLaboratorysNumberAsksAndMakesItsCatalogueByTabAndByF4)
+{
+    const struct {
+        const char* Weg;
+        const char* Nummer;
+        Qt::Key Taste;
+        bool Echt;   // real boxes, which take the activation from the window
+    } Wege[] = {{"Tab", "77", Qt::Key_Tab, false},
+                {"F4", "78", Qt::Key_F4, false},
+                {"F4, real boxes", "79", Qt::Key_F4, true}};
+    Aktiv();
+    for (const auto& W : Wege) {
+        SCOPED_TRACE(W.Weg);
+        TestResponder().Reset();
+        Frm->edName->setFocus();
+        QTest::keyClick(Frm->edName, Qt::Key_F4);
+        ASSERT_EQ(Frm->tblAdressen.State(), dsInsert);
+        ASSERT_EQ(QApplication::focusWidget(), Frm->edNummer);
+        QTest::keyClicks(Frm->edNummer, QString::fromLatin1(W.Nummer));
+        if (W.Echt) {
+            // Their first buttons: "Ja", then "OK".
+            RealBoxes Boxen;
+            QTest::keyClick(Frm->edNummer, W.Taste);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == Frm.get(); }));
+            EXPECT_EQ(Boxen.Texts(), (QStringList{QStringLiteral("Neuen Datensatz in Laboradressen-Datei anlegen?"),
+                                                  QStringLiteral("Die Daten aus dem Stammlabor werden\nin das neu "
+                                                                 "angelegte Labor kopiert.")}));
+        } else {
+            ExpectQuestion(QStringLiteral("Yes"), Anlegen);
+            QTest::keyClick(Frm->edNummer, W.Taste);
+            EXPECT_EQ(MsgTexts(), (QStringList{Anlegen, Kopieren}));
+        }
+        EXPECT_EQ(Gespeichert(QString::fromLatin1(W.Nummer)), QStringLiteral("|Katalog"));
+    }
+    // F4 went on to its new row.
+    EXPECT_EQ(Frm->tblAdressen.State(), dsInsert);
+    Frm->tblAdressen.Cancel();
+    EXPECT_EQ(Frm->tblAdressen.RecordCount(), 6);
+    Frm->hide();
+}
+
+// A number typed over a stored laboratory's and taken in by F4 is the
+// number field's jump or creation, never a new key for the laboratory shown:
+// before, "Labor Drei" became laboratory 88 without a word, its folder and
+// the bookings naming 3 left behind. "Ja" creates 88 beside it, "Nein"
+// leaves everything as it was with the focus in the number.
+TEST_F(LaborNummerTest, ANumberTypedOverAStoredLaboratoryWithF4NeverRenumbersIt)
+{
+    for (const char* Antwort : {"No", "Yes"}) {
+        SCOPED_TRACE(Antwort);
+        const bool Ja = QByteArray(Antwort) == "Yes";
+        Aktiv();
+        Frm->edNummer->setFocus();
+        Frm->edNummer->selectAll();
+        QTest::keyClicks(Frm->edNummer, QStringLiteral("88"));
+        ExpectQuestion(QString::fromLatin1(Antwort), Anlegen);
+        QTest::keyClick(Frm->edNummer, Qt::Key_F4);
+        EXPECT_EQ(Gespeichert(QStringLiteral("3")), QStringLiteral("Labor Drei|ohne Katalog"));
+        EXPECT_EQ(Gespeichert(QStringLiteral("88")), Ja ? QStringLiteral("|Katalog") : QStringLiteral("(keins)"));
+        if (!Ja) {
+            EXPECT_EQ(QApplication::focusWidget(), Frm->edNummer);
+            EXPECT_EQ(Nummer(), QStringLiteral("3"));
+            EXPECT_EQ(MsgTexts(), QStringList{Anlegen});
+        }
+        WhateverIsAsked([&] { Frm.reset(); });
+        TestResponder().Reset();
+    }
+}
+
+// Passing through the number of the laboratory shown is no jump to it: the
+// click into "Name 1" leaves the focus there and the name typed lands in
+// "Name 1". Before, the focus went on to "Anrede" and took the name.
+TEST_F(LaborNummerTest, ClickingFromTheNumberIntoTheNameKeepsTheFocusInTheName)
+{
+    Aktiv(QStringLiteral("3"));
+    QTest::mouseClick(Frm->edNummer, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), Frm->edNummer);
+    QTest::mouseClick(Frm->edName, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), Frm->edName);
+    Frm->edName->selectAll();
+    QTest::keyClicks(Frm->edName, QStringLiteral("Dentallabor Drei"));
+    QTest::keyClick(Frm->edName, Qt::Key_F4);
+    EXPECT_EQ(Gespeichert(QStringLiteral("3")), QStringLiteral("Dentallabor Drei|ohne Katalog"));
+    ExpectNothingAsked();
+    Frm->hide();
+}
+
+// A new laboratory given a stored laboratory's number and F4: one message
+// names the number taken, and the new row stays as typed with the number in
+// its field. Before, the close question came first, then the key violation.
+TEST_F(LaborNummerTest, AStoredNumberForANewLaboratoryWithF4IsRefusedOnce)
+{
+    const QString Vergeben =
+        QStringLiteral("Die Labornummer >5< ist bereits vergeben.\rBitte geben Sie dem neuen Labor eine andere Nummer.");
+    for (const char* Name : {"", "Labor Neu"}) {
+        SCOPED_TRACE(Name);
+        Aktiv();
+        Frm->edName->setFocus();
+        QTest::keyClick(Frm->edName, Qt::Key_F4);
+        if (*Name) {
+            Frm->edName->setFocus();
+            QTest::keyClicks(Frm->edName, QString::fromUtf8(Name));
+            QTest::mouseClick(Frm->edNummer, Qt::LeftButton);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), Frm->edNummer);
+        QTest::keyClicks(Frm->edNummer, QStringLiteral("5"));
+        QTest::keyClick(Frm->edNummer, Qt::Key_F4);
+        EXPECT_EQ(MsgTexts(), QStringList{Vergeben});
+        EXPECT_EQ(Frm->tblAdressen.State(), dsInsert);
+        EXPECT_EQ(Frm->edNummer->text(), QStringLiteral("5"));
+        EXPECT_EQ(Frm->edName->text(), QString::fromUtf8(Name));
+        EXPECT_EQ(QApplication::focusWidget(), Frm->edNummer);
+        EXPECT_EQ(Gespeichert(QStringLiteral("5")), QStringLiteral("Labor Fünf|ohne Katalog"));
+        EXPECT_EQ(CountRows(QStringLiteral("ADRESSEN.DB"), "Typ", QStringLiteral("19")), 3);
+        WhateverIsAsked([&] { Frm.reset(); });
+        TestResponder().Reset();
+    }
 }
 
 }  // namespace
