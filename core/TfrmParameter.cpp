@@ -337,6 +337,9 @@ bool TfrmParameter::Geaendert() const
 {
     if (Geoeffnet && !(*Geoeffnet == TDialogStand{Werte(), DruckWerte(), EMailWerte()}))
         return true;
+    // Banks stored on the way are the dialog's changes until it is saved.
+    if (!NeueBanken.isEmpty() || !GespeicherteBanken.isEmpty())
+        return true;
     for (const TGemerkteTabelle& G : Gemerkt) {
         const TDataSet& T = *G.Tabelle;
         if (!T.Active() || (T.State() != dsEdit && T.State() != dsInsert))
@@ -370,8 +373,8 @@ void TfrmParameter::Verwerfen()
             if (!T.Fields(i).Calculated() && T.Fields(i).Value() != G.Werte[i])
                 T.Fields(i).SetValue(G.Werte[i]);
     }
-    // A bank "&Neu" stored while it was being typed into gets its stored
-    // values back.
+    // A bank stored on the way ("&Neu", or "Ja" when another bank was
+    // chosen) gets its stored values back.
     for (auto It = GespeicherteBanken.cbegin(); It != GespeicherteBanken.cend(); ++It) {
         if (!tblBank.Active() || tblBank.State() != dsBrowse || NeueBanken.contains(It.key()) ||
             !tblBank.Locate(QStringLiteral("Nummer"), It.key(), 0))
@@ -582,27 +585,36 @@ void TfrmParameter::btnWerksvorgabenClick()
 
 // ---- Banks
 
+// A bank row about to be stored while the dialog can still be left with
+// "Nein": its values as stored, for the discard to put back. A bank "&Neu"
+// made goes whole instead, and a bank noted once keeps its first values.
+void TfrmParameter::BankVorDemSpeichernMerken()
+{
+    if (!tblBank.Active() || tblBank.State() != dsEdit)
+        return;
+    const int Nummer = tblBank.FieldByName(QStringLiteral("Nummer")).AsInteger();
+    if (!tblBank.Modified() || NeueBanken.contains(Nummer) || GespeicherteBanken.contains(Nummer))
+        return;
+    TTable Gespeichert;
+    Gespeichert.SetDatabaseName(tblBank.DatabaseName());
+    Gespeichert.SetTableName(tblBank.TableName());
+    Gespeichert.Open();
+    if (!Gespeichert.Locate(QStringLiteral("Nummer"), Nummer, 0))
+        return;
+    QList<QVariant> Werte;
+    for (int i = 0; i < tblBank.FieldCount(); ++i)
+        Werte << (tblBank.Fields(i).Calculated() ? QVariant()
+                                                 : Gespeichert.FieldByName(tblBank.Fields(i).FieldName()).Value());
+    GespeicherteBanken.insert(Nummer, Werte);
+}
+
 void TfrmParameter::btnBankNeuClick()
 {
     // The bank being typed into is stored for the new row to follow it; a
     // dialog left with "Nein" takes that back, as it does every other change.
     if (tblBank.Active() && tblBank.State() == dsEdit) {
         tblBank.UpdateRecord();
-        const int Nummer = tblBank.FieldByName(QStringLiteral("Nummer")).AsInteger();
-        if (tblBank.Modified() && !NeueBanken.contains(Nummer) && !GespeicherteBanken.contains(Nummer)) {
-            TTable Gespeichert;
-            Gespeichert.SetDatabaseName(tblBank.DatabaseName());
-            Gespeichert.SetTableName(tblBank.TableName());
-            Gespeichert.Open();
-            if (Gespeichert.Locate(QStringLiteral("Nummer"), Nummer, 0)) {
-                QList<QVariant> Werte;
-                for (int i = 0; i < tblBank.FieldCount(); ++i)
-                    Werte << (tblBank.Fields(i).Calculated()
-                                  ? QVariant()
-                                  : Gespeichert.FieldByName(tblBank.Fields(i).FieldName()).Value());
-                GespeicherteBanken.insert(Nummer, Werte);
-            }
-        }
+        BankVorDemSpeichernMerken();
     }
     BankAnlegen(frmMain->tblParam, tblBank);
     NeueBanken << tblBank.FieldByName(QStringLiteral("Nummer")).AsInteger();
@@ -611,7 +623,9 @@ void TfrmParameter::btnBankNeuClick()
 
 // Choosing another bank while one is being edited neither carries the
 // typing over to the chosen bank's row nor drops it without a word: the
-// user says whether it is stored. A new bank not kept goes whole.
+// user says whether it is kept. "Ja" stores the row for the edits to follow
+// the chosen bank; the dialog left with "Nein" takes it back as it takes
+// back a bank "&Neu" made. A new bank not kept goes whole.
 void TfrmParameter::BankGewaehlt(const QVariant& Nummer)
 {
     if (!tblBank.Active())
@@ -623,8 +637,8 @@ void TfrmParameter::BankGewaehlt(const QVariant& Nummer)
         tblBank.UpdateRecord();
         if (tblBank.Modified() && MessageDlg(QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"),
                                              mtConfirmation, mbYes | mbNo) == mrYes) {
+            BankVorDemSpeichernMerken();
             tblBank.Post();
-            NeueBanken.removeAll(Bearbeitet);
         } else {
             tblBank.Cancel();
             if (NeueBanken.removeAll(Bearbeitet) > 0 && tblBank.Locate(QStringLiteral("Nummer"), Bearbeitet, 0))

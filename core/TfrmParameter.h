@@ -323,8 +323,10 @@ private:
     // The banks "&Neu" stored (for their number) since the dialog opened;
     // a cancelled dialog takes them back.
     QList<int> NeueBanken;
-    // The stored values of banks "&Neu" stored while they were typed into.
+    // The stored values of banks stored on the way while they were typed
+    // into ("&Neu", or another bank chosen and "Ja").
     QMap<int, QList<QVariant>> GespeicherteBanken;
+    void BankVorDemSpeichernMerken();
     struct TDialogStand {
         TParameterWerte Werte;
         std::vector<TDruckEinstellung> Drucker;
