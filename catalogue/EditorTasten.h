@@ -11,9 +11,12 @@
 #include <functional>
 
 // Handles Key when it is one of those keys and then sets it to 0; returns
-// whether it did.
+// whether it did. ZeileAbgeben runs before a move to another row: the row
+// shown is saved or dropped there, and false (a new row that cannot be
+// stored yet, the user told) keeps it.
 inline bool EditorTasteGemeinsam(int& Key, Qt::KeyboardModifiers Shift, QTabWidget& Notebook, TTable& Artikel,
-                                 const std::function<void(bool Vor)>& Weiter, const std::function<void()>& Schliessen)
+                                 const std::function<void(bool Vor)>& Weiter, const std::function<void()>& Schliessen,
+                                 const std::function<bool()>& ZeileAbgeben)
 {
     const bool Strg = Shift & Qt::ControlModifier;
     if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && !(Shift & Qt::ShiftModifier)) {
@@ -30,6 +33,8 @@ inline bool EditorTasteGemeinsam(int& Key, Qt::KeyboardModifiers Shift, QTabWidg
         const bool Vor = Key == Qt::Key_PageDown;
         Key = 0;
         if (Strg) {
+            if (!ZeileAbgeben())
+                return true;
             if (Vor)
                 Artikel.Next();
             else
@@ -45,7 +50,8 @@ inline bool EditorTasteGemeinsam(int& Key, Qt::KeyboardModifiers Shift, QTabWidg
 }
 
 // Ctrl+F4 asks "Datensatz löschen?" and deletes, F4 saves or drops the row
-// and starts a new one, F3 searches. Handles Key when it is one of those
+// and starts a new one (Neu decides, and may keep a row it cannot store),
+// F3 searches. Handles Key when it is one of those
 // keys and then sets it to 0; returns whether it did.
 inline bool EditorTasteDatensatz(int& Key, Qt::KeyboardModifiers Shift, const std::function<void()>& Suchen,
                                  const std::function<void()>& Loeschen, const std::function<void()>& Neu)
@@ -69,10 +75,11 @@ inline bool EditorTasteDatensatz(int& Key, Qt::KeyboardModifiers Shift, const st
 
 // The same for an editor form: the search is its btnSuchenClick, and after
 // a deletion or a new row the form shows the row; a new row starts on the
-// first page in the number field.
+// first page in the number field. Neu false: the row shown stays, and so
+// does the focus.
 template <class TEditor>
 bool EditorTasteDatensatz(TEditor& E, int& Key, Qt::KeyboardModifiers Shift, const std::function<void()>& Loeschen,
-                          const std::function<void()>& Neu)
+                          const std::function<bool()>& Neu)
 {
     return EditorTasteDatensatz(
         Key, Shift, [&E] { E.btnSuchenClick(); },
@@ -81,7 +88,8 @@ bool EditorTasteDatensatz(TEditor& E, int& Key, Qt::KeyboardModifiers Shift, con
             E.Anzeigen();
         },
         [&E, &Neu] {
-            Neu();
+            if (!Neu())
+                return;
             E.Anzeigen();
             E.Notebook->setCurrentIndex(0);
             E.edNummer->setFocus();

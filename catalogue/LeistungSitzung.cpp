@@ -711,13 +711,21 @@ void TLeistungSitzung::Loeschen()
     }
 }
 
-void TLeistungSitzung::NeueLeistung()
+extern const QString OhneNummerLeistung =
+    QStringLiteral("Die neue Leistung hat noch keine Nummer und kann so nicht gespeichert werden.\r") +
+    QStringLiteral("Bitte zuerst eine Nummer eingeben.");
+
+bool TLeistungSitzung::ZeileAbgeben()
 {
-    if (tblArtikel.State() == dsEdit)
-        Speichern();
-    else
-        Abbrechen(tblArtikel);
+    return ArtikelZeileAbgeben(Kern(), OhneNummerLeistung);
+}
+
+bool TLeistungSitzung::NeueLeistung()
+{
+    if (!ZeileAbgeben())
+        return false;
     tblArtikel.Insert();
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -869,6 +877,24 @@ bool ArtikelVorWechsel(const TArtikelEditorKern& K, const QString& Anlass)
     else
         return false;
     return true;
+}
+
+bool ArtikelZeileAbgeben(const TArtikelEditorKern& K, const QString& OhneNummer)
+{
+    TTable& A = K.Artikel;
+    if (!Bearbeitet(A))
+        return true;
+    if (A.State() == dsEdit || !A.FieldByName(Nummer).AsString().isEmpty()) {
+        K.Speichern();
+        return true;
+    }
+    if (!K.NeuGetippt || !K.NeuGetippt()) {
+        A.Cancel();
+        return true;
+    }
+    MessageBeep(TBeepKind::Warning);
+    MessageDlg(OhneNummer, mtWarning, mbOK);
+    return false;
 }
 
 bool ArtikelVorSuche(const TArtikelEditorKern& K)
@@ -1126,7 +1152,5 @@ TArtikelSchliessen TLeistungSitzung::SchliessenAbfragen()
 {
     if (!Schritte.Abfragen(true))
         return TArtikelSchliessen::Bleiben;
-    return ArtikelSchliessenEntscheiden(
-        Kern(), QStringLiteral("Die neue Leistung hat noch keine Nummer und kann so nicht gespeichert werden.\r") +
-                    QStringLiteral("Bitte zuerst eine Nummer eingeben."));
+    return ArtikelSchliessenEntscheiden(Kern(), OhneNummerLeistung);
 }

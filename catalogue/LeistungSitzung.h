@@ -76,6 +76,9 @@ void DetailsZumArtikel(TDataSource& Artikel, std::initializer_list<TTable*> Eige
 // The question before a step that would drop a new row typed into without
 // its number.
 extern const QString OhneNummerFrage;
+// What a service editor says when a new service cannot be stored for want
+// of its number.
+extern const QString OhneNummerLeistung;
 
 // The values a new row starts with, so that the user's typing is told from
 // the defaults the row was given.
@@ -122,6 +125,12 @@ bool ArtikelSuchen(const TArtikelEditorKern& K, const TArtikelSuche& Suche);
 bool ArtikelVorWechsel(const TArtikelEditorKern& K, const QString& Anlass);
 // The same before the search: "Suchen in " + the editor's title.
 bool ArtikelVorSuche(const TArtikelEditorKern& K);
+// Before the editor leaves the row shown for the next or previous one
+// (Ctrl+PgDn/PgUp) or for a new one (F4): a changed row with its number, or
+// a stored one, is saved; a new row nobody typed into goes. A new row typed
+// into without its number cannot be stored and is not dropped either: the
+// user is told with OhneNummer, and false keeps the row as typed.
+bool ArtikelZeileAbgeben(const TArtikelEditorKern& K, const QString& OhneNummer);
 // Whether the help file is the program's "DENTAL.HLP".
 bool DentalHilfe();
 
@@ -276,8 +285,11 @@ public:
     // A service being edited asks whether to save it; a new one typed into
     // without a number too (see ArtikelSchliessenEntscheiden).
     TArtikelSchliessen SchliessenAbfragen();
-    // F4: post or cancel, then a new service.
-    void NeueLeistung();
+    // Before a move to another service or a new one: see ArtikelZeileAbgeben.
+    bool ZeileAbgeben();
+    // F4: the service saved (or dropped when nobody typed into the new one),
+    // then a new service; false when a typed new service has no number yet.
+    bool NeueLeistung();
 
     bool Bearbeitet() const;
     // A new service the user typed into: a field differs from its defaults.

@@ -236,6 +236,14 @@ void TMaterialSitzung::tblArtikelBeforePost(TDataSet& D)
     ExportMaterialToDsWin();
 }
 
+namespace {
+
+const QString OhneNummerMaterial =
+    QStringLiteral("Das neue Material hat noch keine Nummer und kann so nicht gespeichert werden.\r") +
+    QStringLiteral("Bitte zuerst eine Nummer eingeben.");
+
+}  // namespace
+
 TArtikelEditorKern TMaterialSitzung::Kern()
 {
     TArtikelEditorKern K{tblArtikel, Titel, Liste, [this] { Speichern(); }, [this] { BereichSetzen(); },
@@ -271,9 +279,7 @@ TMaterialSitzung::TSchliessen TMaterialSitzung::SchliessenAbfragen()
 {
     if (!Schritte.Abfragen(true))
         return TSchliessen::Bleiben;
-    return ArtikelSchliessenEntscheiden(
-        Kern(), QStringLiteral("Das neue Material hat noch keine Nummer und kann so nicht gespeichert werden.\r") +
-                    QStringLiteral("Bitte zuerst eine Nummer eingeben."));
+    return ArtikelSchliessenEntscheiden(Kern(), OhneNummerMaterial);
 }
 
 QString TMaterialSitzung::NaviText() const
@@ -299,13 +305,17 @@ void TMaterialSitzung::Speichern()
     }
 }
 
-void TMaterialSitzung::NeueZeile()
+bool TMaterialSitzung::ZeileAbgeben()
 {
-    if (tblArtikel.State() == dsEdit)
-        Speichern();
-    else
-        Abbrechen(tblArtikel);
+    return ArtikelZeileAbgeben(Kern(), OhneNummerMaterial);
+}
+
+bool TMaterialSitzung::NeueZeile()
+{
+    if (!ZeileAbgeben())
+        return false;
     tblArtikel.Insert();
+    return true;
 }
 
 void TMaterialSitzung::GruppeWaehlen(int Gruppe)

@@ -72,8 +72,11 @@ public:
     // row's defaults, or its material-proof or turnover row holds a change.
     bool NeuGetippt() const;
 
-    // F4: the material saved (or dropped when not being edited), then a new one.
-    void NeueZeile();
+    // Before a move to another material or a new one: see ArtikelZeileAbgeben.
+    bool ZeileAbgeben();
+    // F4: the material saved (or dropped when nobody typed into the new one),
+    // then a new one; false when a typed new material has no number yet.
+    bool NeueZeile();
     // Posts the material (and a pending material-proof row) in one write
     // transaction; the hand-over runs just before the row is written.
     void Speichern();

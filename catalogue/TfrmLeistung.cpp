@@ -567,17 +567,21 @@ void TfrmLeistung::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
     }
     if (EditorTasteGemeinsam(
             Key, Shift, *Notebook, S.tblArtikel, [this](bool Vor) { focusNextPrevChild(Vor); },
-            [this] { CloseForm(); })) {
+            [this] { CloseForm(); }, [this] { return S.ZeileAbgeben(); })) {
         return;
     }
-    EditorTasteDatensatz(*this, Key, Shift, [this] { S.Loeschen(); }, [this] { S.NeueLeistung(); });
+    EditorTasteDatensatz(*this, Key, Shift, [this] { S.Loeschen(); }, [this] { return S.NeueLeistung(); });
 }
 
 bool TfrmLeistung::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched == edNummer) {
         ArtikelNummerEreignis(Event, [this] { edNummerEnter(); }, [this] { edNummerExit(); });
-    } else if ((Watched == _DBEditButton1 || Watched == _DBEditButton2) && Event->type() == QEvent::FocusOut) {
+    } else if ((Watched == _DBEditButton1 || Watched == _DBEditButton2) && Event->type() == QEvent::FocusOut &&
+               static_cast<QFocusEvent*>(Event)->reason() != Qt::ActiveWindowFocusReason &&
+               static_cast<QFocusEvent*>(Event)->reason() != Qt::PopupFocusReason) {
+        // Only the user's own move on leaves the reference: the box that
+        // names an unknown number takes the activation, not the field.
         auto* Feld = static_cast<T_DBEditButton*>(Watched);
         if (!S.ReferenzVerlassen(Watched == _DBEditButton1 ? 1 : 2, Feld->text()))
             Feld->setFocus();

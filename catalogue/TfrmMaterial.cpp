@@ -390,7 +390,7 @@ void TfrmMaterial::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
     if (EditorTasteGemeinsam(
             Key, Shift, *Notebook, S.tblArtikel, [this](bool Vor) { focusNextPrevChild(Vor); },
-            [this] { CloseForm(); })) {
+            [this] { CloseForm(); }, [this] { return S.ZeileAbgeben(); })) {
         return;
     }
     EditorTasteDatensatz(
@@ -402,7 +402,7 @@ void TfrmMaterial::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
                 ShowMessage(E.Message());  // the navigator shows the abort
             }
         },
-        [this] { S.NeueZeile(); });
+        [this] { return S.NeueZeile(); });
 }
 
 bool TfrmMaterial::eventFilter(QObject* Watched, QEvent* Event)

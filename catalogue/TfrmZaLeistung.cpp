@@ -283,10 +283,10 @@ void TfrmZaLeistung::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
         return;
     if (EditorTasteGemeinsam(
             Key, Shift, *Notebook, S.tblArtikel, [this](bool Vor) { focusNextPrevChild(Vor); },
-            [this] { CloseForm(); })) {
+            [this] { CloseForm(); }, [this] { return S.ZeileAbgeben(); })) {
         return;
     }
-    EditorTasteDatensatz(*this, Key, Shift, [this] { S.Loeschen(); }, [this] { S.NeueLeistung(); });
+    EditorTasteDatensatz(*this, Key, Shift, [this] { S.Loeschen(); }, [this] { return S.NeueLeistung(); });
 }
 
 bool TfrmZaLeistung::eventFilter(QObject* Watched, QEvent* Event)

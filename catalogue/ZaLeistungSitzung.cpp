@@ -132,6 +132,7 @@ void TZaLeistungSitzung::tblArtikelAfterInsert(TDataSet& D)
     D.FieldByName(QStringLiteral("Privat")).SetAsInteger(0);
     D.FieldByName(QStringLiteral("Versand")).SetAsBoolean(false);
     D.FieldByName(QStringLiteral("CE_Kennz")).SetAsBoolean(false);
+    NeuVorgabe.Merken(D);
 }
 
 TArtikelEditorKern TZaLeistungSitzung::Kern()
@@ -178,13 +179,26 @@ bool TZaLeistungSitzung::SchliessenAbfragen()
     return ArtikelSchliessenAbfragen(Kern());
 }
 
-void TZaLeistungSitzung::NeueLeistung()
+bool TZaLeistungSitzung::ZeileAbgeben()
 {
-    if (tblArtikel.State() == dsEdit)
-        Speichern();
-    else
-        Abbrechen(tblArtikel);
+    // Whether the new service holds typing decides here only: the number
+    // field of this editor starts a new service of its own.
+    TArtikelEditorKern K = Kern();
+    K.NeuGetippt = [this] {
+        if (tblArtikel.State() != dsInsert)
+            return false;
+        tblArtikel.UpdateRecord();
+        return NeuVorgabe.Getippt(tblArtikel);
+    };
+    return ArtikelZeileAbgeben(K, OhneNummerLeistung);
+}
+
+bool TZaLeistungSitzung::NeueLeistung()
+{
+    if (!ZeileAbgeben())
+        return false;
     tblArtikel.Insert();
+    return true;
 }
 
 QString TZaLeistungSitzung::NaviText() const

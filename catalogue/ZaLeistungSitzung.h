@@ -50,7 +50,11 @@ public:
     void Speichern();
     void Loeschen();
     bool SchliessenAbfragen();
-    void NeueLeistung();
+    // Before a move to another service or a new one: see ArtikelZeileAbgeben.
+    bool ZeileAbgeben();
+    // F4: the service saved (or dropped when nobody typed into the new one),
+    // then a new service; false when a typed new service has no number yet.
+    bool NeueLeistung();
     QString NaviText() const;
     bool Bearbeitet() const;
 
@@ -66,6 +70,7 @@ public:
     bool GozAusDsWinHolen();
 
 private:
+    TNeueZeile NeuVorgabe;
     TArtikelEditorKern Kern();
     void BereichSetzen();
     void tblArtikelAfterInsert(TDataSet& D);
