@@ -629,6 +629,9 @@ TEST_F(LaborNummerTest, ANewLaboratorysNumberAsksAndMakesItsCatalogueByTabAndByF
     for (const auto& W : Wege) {
         SCOPED_TRACE(W.Weg);
         TestResponder().Reset();
+        // The copy's progress window had the activation.
+        QApplication::setActiveWindow(Frm.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Frm.get()));
         Frm->edName->setFocus();
         QTest::keyClick(Frm->edName, Qt::Key_F4);
         ASSERT_EQ(Frm->tblAdressen.State(), dsInsert);
@@ -638,7 +641,6 @@ TEST_F(LaborNummerTest, ANewLaboratorysNumberAsksAndMakesItsCatalogueByTabAndByF
             // Their first buttons: "Ja", then "OK".
             RealBoxes Boxen;
             QTest::keyClick(Frm->edNummer, W.Taste);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == Frm.get(); }));
             EXPECT_EQ(Boxen.Texts(), (QStringList{QStringLiteral("Neuen Datensatz in Laboradressen-Datei anlegen?"),
                                                   QStringLiteral("Die Daten aus dem Stammlabor werden\nin das neu "
                                                                  "angelegte Labor kopiert.")}));

@@ -231,9 +231,13 @@ TEST_F(SmsFormTest, WithoutIsdnOnThisMachineTheDialFailsWithItsMessagesAndNothin
     ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Kein ISDN-CAPI installiert"));
     ExpectQuestion(QStringLiteral("No"), QStringLiteral("Die Verbindung zu \"01712521001\" ist fehlgeschlagen!"));
     ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Kein ISDN-CAPI installiert"));
-    ExpectQuestion(QStringLiteral("Cancel"), QStringLiteral("Soll der Verbindungsaufbau wiederholt werden?"));
+    // "Nein" skips to the next centre; only "Ja" dials the same one again.
+    ExpectQuestion(QStringLiteral("Cancel"), QStringLiteral("Die Verbindung zu \"01722278010\" ist fehlgeschlagen!"));
     ExpectQuestion(QStringLiteral("OK"), QStringLiteral("SMS-Versand wurde abgebrochen!"));
     Frm->btnSendenClick();
+    EXPECT_EQ(MsgTexts().filter(QStringLiteral("Soll der Verbindungsaufbau wiederholt werden?")),
+              (QStringList{"Die Verbindung zu \"01712521001\" ist fehlgeschlagen!\n\nSoll der Verbindungsaufbau wiederholt werden?",
+                           "Die Verbindung zu \"01722278010\" ist fehlgeschlagen!\n\nSoll der Verbindungsaufbau wiederholt werden?"}));
     ExpectBeep(TBeepKind::Warning);
     EXPECT_EQ(Frm->edtMeldungen->text(), QStringLiteral("Versand abgebrochen"));
     EXPECT_TRUE(Gemeldet.isEmpty());

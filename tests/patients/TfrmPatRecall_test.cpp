@@ -612,3 +612,45 @@ TEST_F(RecallListTest, ThreeTabsAreSavedAsPicturesForReview)
 }
 
 }  // namespace
+
+namespace {
+
+// Each placeholder button, clicked, puts its field where the caret stands
+// in the subject, the mail text or the SMS text, and the editor keeps the
+// focus for the next one.
+TEST_F(RecallListTest, EachPlaceholderButtonClickedInsertsItsFieldAtTheCaret)
+{
+    Zeigen();
+    Frm->show();
+    QApplication::setActiveWindow(Frm.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frm.get()));
+    Frm->pgcRecall->setCurrentWidget(Frm->tshEinstellungen);
+    const char* const Felder[] = {"$INFO$",      "$PATIENT$",  "$RG_DATUM$", "$INTERVALL$", "$ENDEDATUM$", "$ARBEITSART$",
+                                  "$KUNDENAME$", "$KUNDEADR$", "$KUNDEORT$", "$KUNDETEL$",  "$ABSENDER$"};
+    ASSERT_EQ(Frm->Platzhalter.size(), std::size(Felder));
+    QPlainTextEdit* Memo = Frm->memMailText;
+    Memo->setFocus();
+    Memo->clear();
+    QString Erwartet;
+    for (size_t i = 0; i < std::size(Felder); ++i) {
+        SCOPED_TRACE(Felder[i]);
+        QTest::mouseClick(Frm->Platzhalter[i], Qt::LeftButton);
+        Erwartet += QLatin1String(Felder[i]);
+        EXPECT_EQ(Memo->toPlainText(), Erwartet);
+        EXPECT_EQ(QApplication::focusWidget(), Memo);
+    }
+    // The subject and the SMS text take it too, at the caret.
+    Frm->edMailHead->setFocus();
+    Frm->edMailHead->setText(QStringLiteral("Termin für "));
+    Frm->edMailHead->end(false);
+    QTest::mouseClick(Frm->Platzhalter[1], Qt::LeftButton);
+    EXPECT_EQ(Frm->edMailHead->text(), QStringLiteral("Termin für $PATIENT$"));
+    Frm->memSMSText->setFocus();
+    Frm->memSMSText->setPlainText(QStringLiteral("Bis "));
+    Frm->memSMSText->moveCursor(QTextCursor::End);
+    QTest::mouseClick(Frm->Platzhalter[4], Qt::LeftButton);
+    EXPECT_EQ(Frm->memSMSText->toPlainText(), QStringLiteral("Bis $ENDEDATUM$"));
+    WhateverIsAsked([&] { Frm.reset(); });
+}
+
+}  // namespace
