@@ -183,7 +183,9 @@ TEST_F(MailDispatchTest, AFailedConnectionIsReportedWithItsReason)
         const char* Grund;
     } Faelle[] = {
         {"refusing server", Abweisend.Port(), "554 5.3.2 Zur Zeit keine Annahme"},
-        {"nobody listening", ClosedPort, "Interner Socketfehler Nr. 0 : Fehler beim Verbindungsaufbau"},
+        {"nobody listening", ClosedPort,
+         "Fehler beim Verbindungsaufbau: Der Server hat die Verbindung abgelehnt (an diesem Port nimmt kein Dienst "
+         "Verbindungen an)."},
     };
     for (const auto& F : Faelle) {
         SCOPED_TRACE(F.Fall);

@@ -20,7 +20,9 @@
 
 namespace {
 
-const QString SocketErrorPrefix = QStringLiteral("Interner Socketfehler Nr. ");
+// The system doubles it; 128 KB go out in 16 s even on a 64 kbit/s dial-up
+// line, well within the wait's limit.
+constexpr int SendBufferBytes = 64 * 1024;
 
 QString ErrorEventText(TErrorEvent Event)
 {
@@ -33,6 +35,32 @@ QString ErrorEventText(TErrorEvent Event)
     case TErrorEvent::eeGeneral: break;
     }
     return QStringLiteral("allgemeiner Fehler");
+}
+
+// What went wrong, in words: the number Qt gives is its own kind of error,
+// no system error number a user or a helpdesk could look up.
+QString SocketErrorWords(QAbstractSocket::SocketError Error)
+{
+    switch (Error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return QStringLiteral("Der Server hat die Verbindung abgelehnt (an diesem Port nimmt kein Dienst Verbindungen an).");
+    case QAbstractSocket::RemoteHostClosedError: return QStringLiteral("Der Server hat die Verbindung beendet.");
+    case QAbstractSocket::HostNotFoundError: return QStringLiteral("Der Servername wurde nicht gefunden.");
+    case QAbstractSocket::SocketAccessError: return QStringLiteral("Der Zugriff auf das Netzwerk wurde verweigert.");
+    case QAbstractSocket::SocketResourceError: return QStringLiteral("Zu wenig Systemressourcen für die Verbindung.");
+    case QAbstractSocket::SocketTimeoutError: return QStringLiteral("Zeitüberschreitung im Netzwerk.");
+    case QAbstractSocket::NetworkError:
+        return QStringLiteral("Das Netzwerk ist nicht erreichbar oder die Verbindung wurde unterbrochen.");
+    case QAbstractSocket::SslHandshakeFailedError: return QStringLiteral("Die verschlüsselte Verbindung kam nicht zustande.");
+    case QAbstractSocket::ProxyConnectionRefusedError:
+    case QAbstractSocket::ProxyConnectionClosedError:
+    case QAbstractSocket::ProxyConnectionTimeoutError:
+    case QAbstractSocket::ProxyNotFoundError:
+    case QAbstractSocket::ProxyProtocolError:
+    case QAbstractSocket::ProxyAuthenticationRequiredError:
+        return QStringLiteral("Der Proxy-Server hat die Verbindung nicht vermittelt.");
+    default: return QStringLiteral("Unbekannter Netzwerkfehler.");
+    }
 }
 
 TErrorEvent ErrorEventOf(QAbstractSocket::SocketError Error)
@@ -114,6 +142,13 @@ QSslSocket& TKalvorMail::Socket()
     if (!FSocket) {
         FSocket = std::make_unique<QSslSocket>();
         QObject::connect(FSocket.get(), &QIODevice::readyRead, this, [this] { InternalSocketRead(); });
+        // The system may take megabytes of a message into its own buffer at
+        // once; while that buffer drains, nothing shows that the server is
+        // still taking the message. Kept small, every part the server takes
+        // is seen as progress of the wait.
+        QObject::connect(FSocket.get(), &QAbstractSocket::connected, this, [this] {
+            FSocket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, SendBufferBytes);
+        });
         QObject::connect(FSocket.get(), &QAbstractSocket::errorOccurred, this,
                          [this](QAbstractSocket::SocketError E) {
                              int Code = int(E);
@@ -141,7 +176,8 @@ void TKalvorMail::InternalSocketRead()
 
 void TKalvorMail::InternalSocketError(TErrorEvent ErrorEvent, int& ErrorCode)
 {
-    FSocketError = SocketErrorPrefix + QString::number(ErrorCode) + QStringLiteral(" : ") + ErrorEventText(ErrorEvent);
+    FSocketError = ErrorEventText(ErrorEvent) + QStringLiteral(": ") +
+                   SocketErrorWords(QAbstractSocket::SocketError(ErrorCode));
     ErrorCode = 0;
     DataArrived = true;
 }
@@ -153,21 +189,39 @@ void TKalvorMail::Pump(int Times)
 }
 
 // Runs the event loop until Done holds, waking on every socket event; false
-// when Timeout passes first.
+// when Timeout passes without progress first. Timeout is for a silent server:
+// every byte the server takes or sends starts it again, so a large message on
+// a slow line is not given up while it still flows (and sent a second time
+// by a user told it had failed).
 bool TKalvorMail::PumpUntil(const std::function<bool()>& Done)
 {
-    QDeadlineTimer Deadline(std::chrono::seconds(std::max(Timeout, 1)));
+    const std::chrono::seconds Limit(std::max(Timeout, 1));
+    QDeadlineTimer Deadline(Limit);
+    QSslSocket* S = &Socket();
+    bool Progress = false;
+    QObject Watch;
+    auto Moved = [&Progress](qint64 Bytes) {
+        if (Bytes > 0)
+            Progress = true;
+    };
+    QObject::connect(S, &QIODevice::bytesWritten, &Watch, Moved);
+    QObject::connect(S, &QSslSocket::encryptedBytesWritten, &Watch, Moved);
+    QObject::connect(S, &QIODevice::readyRead, &Watch, [&Progress] { Progress = true; });
     while (!Done()) {
+        if (Progress)
+            Deadline.setRemainingTime(Limit);
+        Progress = false;
         if (Deadline.hasExpired())
             return false;
         QEventLoop Loop;
         auto Quit = [&Loop] { Loop.quit(); };
-        QSslSocket* S = &Socket();
         QObject::connect(S, &QIODevice::readyRead, &Loop, Quit);
+        QObject::connect(S, &QIODevice::bytesWritten, &Loop, Quit);
         QObject::connect(S, &QAbstractSocket::connected, &Loop, Quit);
         QObject::connect(S, &QAbstractSocket::disconnected, &Loop, Quit);
         QObject::connect(S, &QAbstractSocket::errorOccurred, &Loop, Quit);
         QObject::connect(S, &QSslSocket::encrypted, &Loop, Quit);
+        QObject::connect(S, &QSslSocket::encryptedBytesWritten, &Loop, Quit);
         QTimer::singleShot(std::max<qint64>(Deadline.remainingTime(), 0), &Loop, Quit);
         Loop.exec();
     }

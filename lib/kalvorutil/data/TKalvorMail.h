@@ -1,7 +1,8 @@
 #pragma once
 // The program's own SMTP and POP3 client. Everything runs in the user-interface
-// thread: every wait for the server lets the event loop run and is bounded by
-// Timeout, so a silent or vanished server ends the step like a wrong reply.
+// thread: every wait for the server lets the event loop run and ends when
+// Timeout passes without a byte going either way, so a silent or vanished
+// server ends the step like a wrong reply.
 // Text on the wire is code page 1252; the strings held here (ReplyText,
 // CommandText, MailLines) are that byte text read through the code page, so
 // every byte survives the round trip.
@@ -49,7 +50,7 @@ public:
     QString SMTPPass;
     bool SMTP_from_POP3 = false;
     int Interval = 0;
-    // Seconds any single wait for the server may take.
+    // Seconds a wait for the server may pass without progress on the socket.
     int Timeout = 60;
     // Certificates (PEM) trusted besides the system's, for private authorities.
     QString CAFile;
@@ -138,6 +139,8 @@ public:
 
     // Socket events.
     void InternalSocketRead();
+    // ErrorCode is the socket's kind of error (QAbstractSocket::SocketError);
+    // the reply text names it in words and the code is set to 0.
     void InternalSocketError(TErrorEvent ErrorEvent, int& ErrorCode);
 
     QString CreateHeaders(const QString& Sender, const QString& Recipient, const QString& Subject,

@@ -145,16 +145,34 @@ bool IsTextType(const QString& ContentType)
     return ContentType.isEmpty() || Has(ContentType, "text/plain") || Has(ContentType, "text/html");
 }
 
-// A line that delimits a part of Boundary: "--" + Boundary, or the closing
-// "--" + Boundary + "--", blanks after it allowed.
-bool IsDelimiter(const QString& Line, const QString& Start)
+// What a line is to the parts of one boundary (Start is "--" + the
+// boundary): the line that opens a part ("--" + boundary), the closing line
+// ("--" + boundary + "--"), or neither. Senders may pad either line with
+// blanks or tabs; the padding is no part of the boundary. Every place that
+// looks for parts asks this one rule, so that a line that ends a part also
+// opens the next one.
+enum class TDelimiter { None, Opens, Closes };
+
+bool OnlyPadding(QStringView Rest)
+{
+    return Rest.trimmed().isEmpty();
+}
+
+TDelimiter DelimiterOf(const QString& Line, const QString& Start)
 {
     if (!Line.startsWith(Start))
-        return false;
-    QStringView Rest = QStringView(Line).mid(Start.size());
-    if (Rest.startsWith(QLatin1String("--")))
-        Rest = Rest.mid(2);
-    return Rest.trimmed().isEmpty();
+        return TDelimiter::None;
+    const QStringView Rest = QStringView(Line).mid(Start.size());
+    if (OnlyPadding(Rest))
+        return TDelimiter::Opens;
+    if (Rest.startsWith(QLatin1String("--")) && OnlyPadding(Rest.mid(2)))
+        return TDelimiter::Closes;
+    return TDelimiter::None;
+}
+
+bool OpensPart(const QString& Line, const QString& Start)
+{
+    return DelimiterOf(Line, Start) == TDelimiter::Opens;
 }
 
 // The file name of an inline part that has none: the Content-ID's part
@@ -298,8 +316,8 @@ bool TKalvorMail::ParseRetrievedMail(int Number)
     // the preamble.
     const QString Start = QStringLiteral("--") + Boundary;
     const bool HasParts = Info.Multipart && !Boundary.isEmpty() &&
-                          std::find(MailLines.cbegin() + std::min(qsizetype(Line), MailLines.size()), MailLines.cend(),
-                                    Start) != MailLines.cend();
+                          std::any_of(MailLines.cbegin() + std::min(qsizetype(Line), MailLines.size()), MailLines.cend(),
+                                      [&Start](const QString& L) { return OpensPart(L, Start); });
     FInlineFiles.clear();
     QList<TTextPiece> Text;
     if (HasParts) {
@@ -509,7 +527,7 @@ int TKalvorMail::PartEnd(int Line, int End, const QString& PartBoundary) const
 {
     const QString Start = QStringLiteral("--") + PartBoundary;
     for (; Line < End; ++Line)
-        if (IsDelimiter(MailLines[Line], Start))
+        if (DelimiterOf(MailLines[Line], Start) != TDelimiter::None)
             return Line;
     return End;
 }
@@ -538,7 +556,7 @@ void TKalvorMail::ParseParts(int First, int End, const TPartInfo& Info, int Numb
     const QString PartBoundary = Depth == 0 ? Boundary : Info.InnerBoundary;
     const QString Start = QStringLiteral("--") + PartBoundary;
     int Line = First;
-    while (Line < End && MailLines[Line] != Start)
+    while (Line < End && !OpensPart(MailLines[Line], Start))
         ++Line;
     if (Depth == 0)
         WriteLnDebug(QStringLiteral("Junk-Filter ist jetzt beendet (Zeile %1)").arg(Line));
@@ -549,7 +567,7 @@ void TKalvorMail::ParseParts(int First, int End, const TPartInfo& Info, int Numb
         WriteLnDebug(QStringLiteral("Inner-Boundary ist: ") + PartBoundary);
     }
     QList<QList<TTextPiece>> Choices;
-    while (Line < End && MailLines[Line] == Start) {
+    while (Line < End && OpensPart(MailLines[Line], Start)) {
         const int Stop = PartEnd(Line + 1, End, PartBoundary);
         TPartInfo Part;
         const int HeaderEnd = ParseHeader(Line + 1, Part, false, Stop);

@@ -386,6 +386,71 @@ TEST_F(PopTest, LongUmlautSubjectLongSenderNameAndSizedAttachmentComeBackWholeFr
     Mail.disconnect();
 }
 
+// A boundary line may carry blanks or tabs after it. Such a line ended the
+// part before it but did not open the next one, so every later part was
+// dropped and the mail still counted as read; padding on the first boundary
+// line made the whole message show as text, boundary lines included.
+TEST_F(PopTest, BoundaryLinesWithBlanksAfterThemOpenTheirPartsAtEveryLevel)
+{
+    struct Fall {
+        const char* Betreff;
+        QByteArray Nachricht;
+        QStringList Text;
+        QList<std::pair<QString, QByteArray>> Anhaenge;
+    };
+    const QByteArray Kopf = "From: Labor <labor@example.org>\nTo: praxis@example.com\nMIME-Version: 1.0\n";
+    const Fall Faelle[] = {
+        {"Polster zwischen den Teilen",
+         "Content-Type: multipart/mixed; boundary=\"grenze\"\n\n"
+         "--grenze\nContent-Type: text/plain; charset=utf-8\n\nAnbei der Befund.\n"
+         "--grenze  \nContent-Type: application/pdf\nContent-Disposition: attachment; filename=\"befund.pdf\"\n"
+         "Content-Transfer-Encoding: base64\n\nUERGLUluaGFsdA==\n"
+         "--grenze\t\nContent-Type: text/plain\nContent-Disposition: attachment; filename=\"notiz.txt\"\n\nNotiz\n"
+         "--grenze-- \n",
+         {QStringLiteral("Anbei der Befund.")},
+         {{QStringLiteral("befund.pdf"), "PDF-Inhalt"}, {QStringLiteral("notiz.txt"), "Notiz"}}},
+        {"Polster an der ersten Grenze",
+         "Content-Type: multipart/mixed; boundary=grenze\n\nVorspann\n"
+         "--grenze \nContent-Type: text/plain\n\nText\n"
+         "--grenze \nContent-Type: application/octet-stream; name=\"daten.bin\"\nContent-Transfer-Encoding: base64\n\n"
+         "YmluYXI=\n--grenze--\n",
+         {QStringLiteral("Text")},
+         {{QStringLiteral("daten.bin"), "binar"}}},
+        {"Polster in der Alternative",
+         "Content-Type: multipart/mixed; boundary=\"aussen\"\n\n"
+         "--aussen\nContent-Type: multipart/alternative; boundary=\"innen\"\n\n"
+         "--innen \nContent-Type: text/html; charset=utf-8\n\n<p>HTML</p>\n"
+         "--innen \nContent-Type: text/plain; charset=utf-8\n\nNur Text\n--innen-- \n"
+         "--aussen \nContent-Type: application/pdf; name=\"c.pdf\"\nContent-Transfer-Encoding: base64\n\nUERG\n"
+         "--aussen--\n",
+         {QStringLiteral("Nur Text")},
+         {{QStringLiteral("c.pdf"), "PDF"}}},
+    };
+    DovecotServer Pop;
+    for (const Fall& F : Faelle)
+        Pop.AddMessage(Kopf + "Subject: " + F.Betreff + "\n" + F.Nachricht);
+    ASSERT_TRUE(Pop.Start());
+    Mail.POPPort = Pop.Port();
+    Mail.AllowPlainAuth = true;
+    ASSERT_EQ(Mail.connectPOP(QStringLiteral("praxis"), QStringLiteral("geheim"), Local), 1) << Mail.ReplyText.toStdString();
+    ASSERT_TRUE(Mail.GetHeaders());
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Betreff);
+        Mail.SetSaveDir(Tree.Path(QString::fromLatin1(F.Betreff)));
+        const int n = NumberOf(Mail.Headers, QString::fromLatin1(F.Betreff));
+        ASSERT_GT(n, 0) << Mail.Headers.join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(Mail.GetSingleMail(n)) << Mail.ReplyText.toStdString();
+        EXPECT_EQ(Mail.Body, F.Text);
+        QStringList Namen;
+        for (const auto& [Name, Inhalt] : F.Anhaenge) {
+            Namen << Name;
+            EXPECT_EQ(Saved(Name), Inhalt) << Name.toStdString();
+        }
+        EXPECT_EQ(Mail.Attachments, Namen);
+    }
+    Mail.disconnect();
+}
+
 // ---- against a scripted server -------------------------------------------
 
 namespace {

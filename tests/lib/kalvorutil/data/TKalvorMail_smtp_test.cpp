@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -373,6 +374,135 @@ TEST_F(ScriptedSmtp, SilentServerFailsWithinTheTimeout)
     EXPECT_EQ(Mail.ConnectionType(), TConnectionTypes::cKeine);
 }
 
+// ---- against a server on a slow line ---------------------------------------
+
+namespace {
+
+// An SMTP server in its own process that takes the message after DATA at a
+// set rate, as a slow line would: "langsam" takes all of it and accepts it,
+// "stockt" stops reading after a set number of bytes, "stumm" takes all of it
+// at once and never answers. The receive buffer is kept small, so the rate is
+// what the client sees.
+const char* SlowSmtpScript = R"PY(
+import socket, sys, time
+mode, rate, stop = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+srv = socket.socket()
+srv.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 16384)
+srv.bind(('127.0.0.1', 0))
+srv.listen(1)
+print('PORT', srv.getsockname()[1], flush=True)
+c, _ = srv.accept()
+def send(text):
+    c.sendall(text.encode() + b'\r\n')
+send('220 langsam')
+rest = b''
+def line():
+    global rest
+    while b'\r\n' not in rest:
+        d = c.recv(4096)
+        if not d:
+            sys.exit(0)
+        rest += d
+    l, rest = rest.split(b'\r\n', 1)
+    return l.upper()
+while True:
+    l = line()
+    if l.startswith(b'QUIT'):
+        send('221 bye')
+        break
+    if not l.startswith(b'DATA'):
+        send('250 ok')
+        continue
+    send('354 los')
+    got, tail, start = len(rest), rest[-5:], time.time()
+    while not tail.endswith(b'\r\n.\r\n'):
+        if mode == 'stockt' and got >= stop:
+            time.sleep(3600)
+        d = c.recv(16384)
+        if not d:
+            sys.exit(0)
+        got += len(d)
+        tail = (tail + d)[-5:]
+        if rate:
+            time.sleep(max(0, got / rate - (time.time() - start)))
+    rest = b''
+    if mode == 'stumm':
+        time.sleep(3600)
+    send('250 angenommen')
+)PY";
+
+class SlowSmtpServer {
+public:
+    ~SlowSmtpServer()
+    {
+        Proc.kill();
+        Proc.waitForFinished(5000);
+    }
+    bool Start(const char* Mode, int Rate, int Stop)
+    {
+        Proc.start(DebianPython, {QStringLiteral("-c"), QString::fromUtf8(SlowSmtpScript), QString::fromLatin1(Mode),
+                                  QString::number(Rate), QString::number(Stop)});
+        WaitUntil([this] { return Proc.canReadLine() || Proc.state() == QProcess::NotRunning; }, 20000);
+        const QByteArray Line = Proc.readLine().trimmed();
+        FPort = Line.startsWith("PORT ") ? Line.mid(5).toInt() : 0;
+        if (FPort == 0)
+            ADD_FAILURE() << "the slow server did not start: " << Proc.readAllStandardError().toStdString();
+        return FPort != 0;
+    }
+    int Port() const { return FPort; }
+
+private:
+    QProcess Proc;
+    int FPort = 0;
+};
+
+}  // namespace
+
+// The wait used to end a fixed time after it began: a large attachment on a
+// slow line was reported failed while it still went out, the server then
+// delivered it, and the user's second try made a duplicate. Only a server
+// that falls silent ends the wait.
+TEST_F(SmtpTest, AMessageStillFlowingIsWaitedForAndOnlyASilentServerEndsTheSend)
+{
+    // About 4 MB on the wire: two seconds at 2 MB/s, twice the time-out.
+    const QStringList Files = {WriteFile(QStringLiteral("gross.bin"), RandomBytes(3000000))};
+    const QStringList Text = {QStringLiteral("Anbei die Aufnahmen.")};
+    Mail.Timeout = 1;
+    struct Fall {
+        const char* Name;
+        const char* Mode;
+        int Rate, Stop;
+        bool Sent;
+        int MinMs;
+    } Faelle[] = {
+        {"slow but taking the message", "langsam", 2000000, 0, true, 1500},
+        {"stops taking the message halfway", "stockt", 0, 2000000, false, 1000},
+        {"takes the message and never answers", "stumm", 0, 0, false, 1000},
+    };
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        SlowSmtpServer Server;
+        ASSERT_TRUE(Server.Start(F.Mode, F.Rate, F.Stop));
+        Mail.SMTPPort = Server.Port();
+        ASSERT_TRUE(Mail.connectSMTP(Sender, Local)) << Mail.ReplyText.toStdString();
+        QElapsedTimer Clock;
+        Clock.start();
+        EXPECT_EQ(Mail.SendMail(Sender, QStringLiteral("praxis@example.com"), QStringLiteral("Aufnahmen"), &Text, &Files),
+                  F.Sent)
+            << Mail.ReplyText.toStdString();
+        const qint64 Ms = Clock.elapsed();
+        EXPECT_GE(Ms, F.MinMs);
+        if (F.Sent) {
+            EXPECT_TRUE(Mail.ReplyText.startsWith(QStringLiteral("250 angenommen"))) << Mail.ReplyText.toStdString();
+        } else {
+            EXPECT_TRUE(Mail.ReplyText.startsWith(QStringLiteral("Zeitüberschreitung"))) << Mail.ReplyText.toStdString();
+            // One time-out after the last byte moved, not a minute.
+            EXPECT_LT(Ms, 6000);
+        }
+        Mail.KillConnection();
+    }
+}
+
 TEST_F(ScriptedSmtp, ClosedConnectionOrNoServerEndsTheStepWithAnErrorText)
 {
     ScriptedServer S("220 hallo\r\n");
@@ -389,8 +519,11 @@ TEST_F(ScriptedSmtp, ClosedConnectionOrNoServerEndsTheStepWithAnErrorText)
         return int(Probe.serverPort());
     }();
     EXPECT_FALSE(Mail.connectSMTP(Sender, Local));
-    EXPECT_TRUE(Mail.ReplyText.startsWith(QStringLiteral("Interner Socketfehler Nr. "))) << Mail.ReplyText.toStdString();
-    EXPECT_TRUE(Mail.ReplyText.endsWith(QStringLiteral(" : Fehler beim Verbindungsaufbau")));
+    // Named in words: the number the socket gives is its own kind of error,
+    // which read as a system error number ("Nr. 0") told nobody anything.
+    EXPECT_EQ(Mail.ReplyText, QStringLiteral("Fehler beim Verbindungsaufbau: Der Server hat die Verbindung abgelehnt "
+                                             "(an diesem Port nimmt kein Dienst Verbindungen an)."));
+    EXPECT_EQ(Mail.RefusalText(), Mail.ReplyText);
 }
 
 TEST_F(ScriptedSmtp, RefusedRecipientIsResetAndTheNextMessageIsDelivered)
