@@ -90,8 +90,8 @@ std::optional<qint64> SocketPeerProcessId(qintptr SocketDescriptor)
     return Cred.pid;
 }
 
-void EndProcessNow()
+void EndProcessNow(int ExitCode)
 {
     std::fflush(nullptr);
-    ::_exit(0);
+    ::_exit(ExitCode);
 }

@@ -25,6 +25,6 @@ std::optional<quint32> SocketPeerUserId(qintptr SocketDescriptor);
 // The process id of that peer, as it was when it connected.
 std::optional<qint64> SocketPeerProcessId(qintptr SocketDescriptor);
 
-// Ends the process at once with exit code 0, as a second start does, without
-// running the destructors of a half-started program.
-[[noreturn]] void EndProcessNow();
+// Ends the process at once (exit code 0 as a second start that was taken),
+// without running the destructors of a half-started program.
+[[noreturn]] void EndProcessNow(int ExitCode = 0);

@@ -1,5 +1,6 @@
 #include "lib/jximports/system/TJXOneInst.h"
 
+#include "lib/jximports/system/MessageDlg.h"
 #include "lib/jximports/system/OneInstFrame.h"
 #include "lib/jximports/system/OneInstRuntime.h"
 #include "platform/os/TFileLock.h"
@@ -20,11 +21,12 @@ namespace {
 constexpr int HandOverMs = 5000;
 constexpr int FrameArrivalMs = 2000;
 constexpr int ConnectRetryMs = 20;
+constexpr int ReadyRetryMs = 100;
 constexpr qint64 ReadChunk = 64 * 1024;
 // The running instance answers a whole start's frame with Taken; a start that gets
 // no answer within the hand-over time was not taken (the instance is still
-// starting, ended its start without a window, or hangs) and runs on by
-// itself. A start that got the answer confirms, and only then does the
+// starting, ended its start without a window, or hangs) and asks again until
+// it is taken, the running instance ends, or its wait is over. A start that got the answer confirms, and only then does the
 // running instance act on the frame: a start that gave up just before the
 // answer came is not acted on twice. Commands (from other programs) are
 // sent without waiting for an answer.
@@ -129,7 +131,9 @@ struct TJXOneInst::Impl {
     bool Delivering = false;
 
     void Listen(const QString& SocketPath, std::unique_ptr<TFileLock> NameLock);
-    void SecondStart(const QString& SocketPath);
+    bool HandOver(const QString& SocketPath);
+    void Terminate();
+    [[noreturn]] void GiveUp();
     void AcceptPending();
     bool PeerAllowed(QLocalSocket& Socket) const;
     void Watch(QLocalSocket* Socket);
@@ -157,18 +161,33 @@ void TJXOneInst::Impl::Listen(const QString& SocketPath, std::unique_ptr<TFileLo
     QObject::connect(Server.get(), &QLocalServer::newConnection, &Q, [this] { AcceptPending(); });
 }
 
-void TJXOneInst::Impl::SecondStart(const QString& SocketPath)
+// True when the running instance took this start's command line (or, with
+// Activate off, when nothing is to be sent).
+bool TJXOneInst::Impl::HandOver(const QString& SocketPath)
 {
-    // A hand-over that cannot be made leaves this start running unguarded,
-    // rather than ending it with its command line lost.
-    if (Q.Activate && !SendFrame(SocketPath, OneInstFrame::EncodeParams(OwnCommandLine()), true, true))
-        return;
+    return !Q.Activate || SendFrame(SocketPath, OneInstFrame::EncodeParams(OwnCommandLine()), true, true);
+}
+
+void TJXOneInst::Impl::Terminate()
+{
     if (Q.OnTerminate)
         Q.OnTerminate(&Q);
     // Before the event loop runs, quit() alone would be lost.
     QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
     if (Q.Immediately)
         EndProcessNow();
+}
+
+// Two programs on one data folder would work against each other: a start
+// the running instance did not take in time ends, and says so.
+void TJXOneInst::Impl::GiveUp()
+{
+    const QChar CR(13);
+    ShowMessage(QStringLiteral("Das Programm wird auf diesem Arbeitsplatz bereits gestartet und ist noch nicht "
+                               "bereit.") +
+                CR + QStringLiteral("Dieser Aufruf wird beendet. Bitte rufen Sie ihn erneut auf, sobald das Programm "
+                                    "bereit ist."));
+    EndProcessNow(1);
 }
 
 void TJXOneInst::Impl::AcceptPending()
@@ -279,12 +298,26 @@ void TJXOneInst::Start()
     QString Folder = OneInstFolder();
     if (Folder.isEmpty())
         return;
-    QString Stem = Folder + QLatin1Char('/') + OneInstStem(Message, PathSensitive);
-    auto NameLock = std::make_unique<TFileLock>(Stem + QStringLiteral(".lock"), false);
-    if (NameLock->Locked())
-        d->Listen(Stem + QStringLiteral(".sock"), std::move(NameLock));
-    else
-        d->SecondStart(Stem + QStringLiteral(".sock"));
+    const QString Stem = Folder + QLatin1Char('/') + OneInstStem(Message, PathSensitive);
+    const QString SocketPath = Stem + QStringLiteral(".sock");
+    // A second start never runs on beside the running instance: it waits
+    // until that one is ready and takes it, or takes the name itself when
+    // the running instance ends meanwhile, or gives up.
+    const QDeadlineTimer Wait(ReadyWaitMs);
+    for (;;) {
+        auto NameLock = std::make_unique<TFileLock>(Stem + QStringLiteral(".lock"), false);
+        if (NameLock->Locked()) {
+            d->Listen(SocketPath, std::move(NameLock));
+            return;
+        }
+        if (d->HandOver(SocketPath)) {
+            d->Terminate();
+            return;
+        }
+        if (Wait.hasExpired())
+            d->GiveUp();
+        QThread::msleep(ReadyRetryMs);
+    }
 }
 
 bool TJXOneInst::Guarding() const

@@ -31,10 +31,15 @@ public:
     bool Immediately = true;   // a second start ends its process at once with exit code 0
     QString Message;           // name of the guard; empty switches it off
     bool PathSensitive = false;  // the name also carries the executable's path
-    // While false a second start is not taken: it gets no answer and runs on
-    // as its own instance. The program clears it until its start is through,
-    // so no start is handed to an instance that never opened its window.
+    // While false a second start is not taken yet: it waits and asks again.
+    // The program clears it until its start is through, so no start is
+    // handed to an instance that never opened its window.
     bool Ready = true;
+    // How long a second start waits for the running instance to be ready and
+    // take it. A start that is not taken by then ends with a message and
+    // exit code 1; it never runs on beside the running instance. A running
+    // instance that ends meanwhile leaves the name to the waiting start.
+    int ReadyWaitMs = 30000;
 
     TNotifyEvent OnSecondStart;  // in the running instance; Sender is the guard
     TNotifyEvent OnTerminate;    // in a second start, before it ends
@@ -46,7 +51,8 @@ public:
 
     // Runs the guard once: the main program calls it right after the
     // application object exists, before the host window and any database work.
-    // In a second start it does not return when Immediately is set.
+    // In a second start it does not return when Immediately is set, nor
+    // when the running instance never took it.
     void Start();
     // True while this instance is the first one and listens for second starts.
     bool Guarding() const;

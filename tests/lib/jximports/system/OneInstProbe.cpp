@@ -2,7 +2,8 @@
 // child runs a guard and reports on stdout what it sees:
 //   "READY" (first instance) or "UNGUARDED", then its own parameters as "OWN";
 //   per hand-over "EVENT", per command "COMMAND kind wparam lparam";
-//   "TERMINATE" when it ends as a second start.
+//   "TERMINATE" when it ends as a second start; "NOW READY" when it was told
+//   to be ready.
 // A report is "<tag> <ParamCount>", ParamStr(0..ParamCount) one per line, and
 // "ABOVE=<ParamStr(ParamCount + 1)>|BELOW=<ParamStr(-1)>".
 #include "lib/jximports/system/TJXOneInst.h"
@@ -10,6 +11,7 @@
 #include "tests/support/ChildProcess.h"
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 
 namespace {
 
@@ -20,6 +22,8 @@ struct ProbeOptions {
     bool Immediately = true;
     bool HoldUntilTold = false;  // run no event loop before the parent writes a line
     bool Ready = true;
+    bool ReadyWhenTold = false;  // not ready until the parent writes a line
+    int ReadyWaitMs = 30000;
 };
 
 void Report(const QString& Tag, const TJXOneInst& Guard)
@@ -38,7 +42,8 @@ int RunProbe(const ProbeOptions& Options)
     Guard.PathSensitive = Options.PathSensitive;
     Guard.Activate = Options.Activate;
     Guard.Immediately = Options.Immediately;
-    Guard.Ready = Options.Ready;
+    Guard.Ready = Options.Ready && !Options.ReadyWhenTold;
+    Guard.ReadyWaitMs = Options.ReadyWaitMs;
     Guard.OnSecondStart = [&Guard](QObject*) { Report(QStringLiteral("EVENT"), Guard); };
     Guard.OnCommand = [](QObject*, quint32 Command, qint32 WParam, qint32 LParam) {
         ChildSay(QStringLiteral("COMMAND %1 %2 %3").arg(Command).arg(WParam).arg(LParam));
@@ -49,6 +54,16 @@ int RunProbe(const ProbeOptions& Options)
     Report(QStringLiteral("OWN"), Guard);
     if (Options.HoldUntilTold)
         ChildHear();
+    // The parent's line arrives while the event loop runs, as the end of a
+    // program's start does.
+    QSocketNotifier Eingabe(0, QSocketNotifier::Read);
+    Eingabe.setEnabled(Options.ReadyWhenTold);
+    QObject::connect(&Eingabe, &QSocketNotifier::activated, [&] {
+        Eingabe.setEnabled(false);
+        ChildHear();
+        Guard.Ready = true;
+        ChildSay(QStringLiteral("NOW READY"));
+    });
     QCoreApplication::exec();
     return ProbeLeftEventLoop;
 }
@@ -68,6 +83,16 @@ QUORBEL_CHILD_ENTRY(OneInstProbeHeld)
 QUORBEL_CHILD_ENTRY(OneInstProbeNotReady)
 {
     return RunProbe({.Ready = false});
+}
+
+QUORBEL_CHILD_ENTRY(OneInstProbeReadyWhenTold)
+{
+    return RunProbe({.ReadyWhenTold = true});
+}
+
+QUORBEL_CHILD_ENTRY(OneInstProbeShortWait)
+{
+    return RunProbe({.ReadyWaitMs = 1500});
 }
 
 QUORBEL_CHILD_ENTRY(OneInstProbeNoGuard)

@@ -116,27 +116,65 @@ TEST_F(OneInstProcess, TwoRapidSecondStartsArriveOnceEachInStartOrder)
     EXPECT_EQ(ReadReport(First, QStringLiteral("EVENT")).value(3), QStringLiteral("zweite.svp"));
 }
 
-// An instance that is not through its start, or that does not answer (its
-// event loop does not run), is not handed a start: the second start runs on
-// by itself, and the first never acts on it, also when it answers later.
-TEST_F(OneInstProcess, AStartIsNotHandedToAnInstanceThatIsNotReadyOrDoesNotAnswer)
+// A start during the first one's start used to run on by itself when the
+// first was not through its start or did not answer in time: two programs on
+// one data folder. The second start now waits, and is handed over once the
+// first is ready or its event loop runs again; the first gets it once.
+TEST_F(OneInstProcess, ASecondStartWaitsUntilTheFirstIsReadyAndThenHandsOver)
 {
-    for (const char* Entry : {"OneInstProbeNotReady", "OneInstProbeHeld"}) {
+    for (const char* Entry : {"OneInstProbeReadyWhenTold", "OneInstProbeHeld"}) {
         SCOPED_TRACE(Entry);
         ChildProcess First;
         StartFirst(First, QLatin1String(Entry));
         ChildProcess Second;
         ASSERT_TRUE(Second.Start(QStringLiteral("OneInstProbe"), {QStringLiteral("danach")}));
-        EXPECT_EQ(Second.ReadLine(3 * Deadline), QStringLiteral("UNGUARDED")) << Second.StandardError().toStdString();
-        EXPECT_EQ(ReadReport(Second, QStringLiteral("OWN")).value(3), QStringLiteral("danach"));
-        Second.Kill();
+        bool TimedOut = false;
+        const QString Gesagt = Second.ReadLine(1000, &TimedOut);
+        EXPECT_TRUE(TimedOut) << "the second start must wait, it said: " << Gesagt.toStdString();
+        EXPECT_FALSE(Second.WaitForExit(0));
         First.WriteLine(QStringLiteral("weiter"));
-        // A command still arrives, so the first instance's loop runs; the
-        // start did not arrive before it.
+        ASSERT_TRUE(Second.WaitForExit(3 * Deadline)) << Second.StandardError().toStdString();
+        EXPECT_EQ(Second.ExitCode(), 0);
+        EXPECT_EQ(Second.ReadLine(Deadline), QStringLiteral("TERMINATE"));
+        if (QLatin1String(Entry) == QLatin1String("OneInstProbeReadyWhenTold")) {
+            EXPECT_EQ(First.ReadLine(Deadline), QStringLiteral("NOW READY"));
+        }
+        EXPECT_EQ(ReadReport(First, QStringLiteral("EVENT")).value(3), QStringLiteral("danach"));
+        // Handed over once: the next thing the first hears is a command.
         ASSERT_TRUE(TJXOneInst::SendCommand(QStringLiteral("Quorbel"), false, TJXOneInstCommand::MinimizeApp, 1, 2));
         EXPECT_EQ(First.ReadLine(Deadline), QStringLiteral("COMMAND 3 1 2"));
         First.Kill();
     }
+}
+
+// A first instance that does not get ready within the wait: the second start
+// ends with exit code 1 and says why, without ever running as an instance,
+// and the first never acts on it.
+TEST_F(OneInstProcess, ASecondStartNotTakenInTimeEndsWithAMessage)
+{
+    ChildProcess First;
+    StartFirst(First, QStringLiteral("OneInstProbeNotReady"));
+    const QString Antworten = Tree.Path(QStringLiteral("antworten.txt"));
+    const QString Protokoll = Tree.Path(QStringLiteral("protokoll.txt"));
+    WriteFileBytes(Antworten, QByteArray());
+    qputenv("QUORBEL_TEST_ANSWERS", Antworten.toLocal8Bit());
+    qputenv("QUORBEL_TEST_TRANSCRIPT", Protokoll.toLocal8Bit());
+    ChildProcess Second;
+    const bool Gestartet = Second.Start(QStringLiteral("OneInstProbeShortWait"), {QStringLiteral("danach")});
+    qunsetenv("QUORBEL_TEST_ANSWERS");
+    qunsetenv("QUORBEL_TEST_TRANSCRIPT");
+    ASSERT_TRUE(Gestartet);
+    ASSERT_TRUE(Second.WaitForExit(3 * Deadline));
+    EXPECT_FALSE(Second.Crashed());
+    EXPECT_EQ(Second.ExitCode(), 1);
+    EXPECT_EQ(Second.ReadLine(Deadline), QString()) << "neither an instance nor a hand-over";
+    const QString Text = QString::fromUtf8(ReadFileBytes(Protokoll));
+    EXPECT_TRUE(Text.startsWith(QStringLiteral("MSG: Das Programm wird auf diesem Arbeitsplatz bereits gestartet und "
+                                               "ist noch nicht bereit.")))
+        << Text.toStdString();
+    ASSERT_TRUE(TJXOneInst::SendCommand(QStringLiteral("Quorbel"), false, TJXOneInstCommand::MinimizeApp, 1, 2));
+    EXPECT_EQ(First.ReadLine(Deadline), QStringLiteral("COMMAND 3 1 2"));
+    First.Kill();
 }
 
 TEST_F(OneInstProcess, KilledFirstInstanceIsReplacedByTheNextStart)
