@@ -15,6 +15,7 @@
 #include "tests/catalogue/LeistungFixture.h"
 #include "tests/support/ModalWatch.h"
 #include "tests/support/MsgScript.h"
+#include "tests/support/RealBoxes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -1216,6 +1217,8 @@ TEST_F(LeistungTest, F4ChecksAReferenceNumberTypedBeforeItActs)
     ExpectQuestion(QStringLiteral("OK"), QStringLiteral("Artikel-Nummer \"Q471\" nicht gefunden!"));
     QTest::keyClick(F._DBEditButton1, Qt::Key_F4);
     ExpectBeep(TBeepKind::Warning);
+    // Said once: the look-up ran for the command, not again for a focus-out.
+    EXPECT_EQ(MsgTexts(), QStringList{"Artikel-Nummer \"Q471\" nicht gefunden!"});
     EXPECT_EQ(QApplication::focusWidget(), F._DBEditButton1);
     EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Nummer")).AsString(), QStringLiteral("0010"));
     EXPECT_EQ(Referenzen(), QStringList{});
@@ -1301,4 +1304,78 @@ TEST_F(LeistungTest, TheExchangeAsksBeforeANewServiceWithoutNumberGoes)
         F.hide();
         TestResponder().Reset();
     }
+}
+
+// A new service with a name and a price but no number yet: F4 and
+// Ctrl+PgDn/PgUp cannot store it and do not drop it either. One message
+// says the number is missing; the typing and the focus stay. Before, F4
+// emptied every field without a word and Ctrl+PgDn stored a service
+// without a number.
+TEST_F(LeistungTest, F4AndCtrlPageKeysKeepANewServiceTypedWithoutItsNumber)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
+    Leistung(7, QStringLiteral("0020"), QStringLiteral("Sockel"));
+    TfrmLeistung F;
+    F.Vorbereiten();
+    Zeigen(F);
+    ASSERT_EQ(F.S.tblArtikel.State(), dsInsert);
+    F.edNummer->setFocus();
+    Klicken(F.edBezeichnung);
+    QTest::keyClicks(F.edBezeichnung, QStringLiteral("Modellguss"));
+    Klicken(F.edPreis[0]);
+    QTest::keyClick(F.edPreis[0], Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(F.edPreis[0], QStringLiteral("12"));
+    const struct {
+        const char* Weg;
+        Qt::Key Taste;
+        Qt::KeyboardModifiers Mit;
+    } Wege[] = {{"F4", Qt::Key_F4, Qt::NoModifier},
+                {"Ctrl+PgDn", Qt::Key_PageDown, Qt::ControlModifier},
+                {"Ctrl+PgUp", Qt::Key_PageUp, Qt::ControlModifier}};
+    for (const auto& W : Wege) {
+        SCOPED_TRACE(W.Weg);
+        TestResponder().Reset();
+        QTest::keyClick(QApplication::focusWidget(), W.Taste, W.Mit);
+        EXPECT_EQ(MsgTexts(), QStringList{OhneNummerLeistung});
+        EXPECT_EQ(F.S.tblArtikel.State(), dsInsert);
+        EXPECT_EQ(F.edBezeichnung->text(), QStringLiteral("Modellguss"));
+        EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Preis0")).AsFloat(), 12);
+        EXPECT_EQ(QApplication::focusWidget(), F.edPreis[0]);
+        EXPECT_EQ(Artikel(7, QStringLiteral("Nummer;Bezeichnung")), QStringList({"0010|Modell", "0020|Sockel"}));
+    }
+    // The number typed then stores the service as typed.
+    TestResponder().Reset();
+    Klicken(F.edNummer);
+    QTest::keyClicks(F.edNummer, QStringLiteral("0099"));
+    ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Neuen Datensatz in Leistungs-Datei anlegen?"));
+    QTest::keyClick(F.edNummer, Qt::Key_Tab);
+    EXPECT_EQ(Zeilen(VR, QStringLiteral("ARTIKEL.DB"), QStringLiteral("Liste;Nummer"),
+                     QStringLiteral("Nummer;Bezeichnung;Preis0"), Von(7, QStringLiteral("0099"))),
+              QStringList{"0099|Modellguss|12"});
+    F.hide();
+}
+
+// The unknown reference number's box, a real one, takes the activation
+// from the editor while F4 waits: the number is named once. Before, the
+// field's focus-out checked it again under the first box and named it a
+// second time.
+TEST_F(LeistungTest, AnUnknownReferenceNumberIsNamedOnceWhileItsBoxTakesTheActivation)
+{
+    Leistung(7, QStringLiteral("0010"), QStringLiteral("Modell"));
+    TfrmLeistung F;
+    Gezeigt(F, QStringLiteral("0010"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&F));
+    Klicken(F.edBezeichnung);
+    Klicken(F._DBEditButton1);
+    ASSERT_EQ(QApplication::focusWidget(), F._DBEditButton1);
+    QTest::keyClicks(F._DBEditButton1, QStringLiteral("7777"));
+    {
+        RealBoxes Boxen;
+        QTest::keyClick(F._DBEditButton1, Qt::Key_F4);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &F; }));
+        EXPECT_EQ(Boxen.Texts(), QStringList{"Artikel-Nummer \"7777\" nicht gefunden!"});
+    }
+    EXPECT_EQ(QApplication::focusWidget(), F._DBEditButton1);
+    EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Nummer")).AsString(), QStringLiteral("0010"));
+    F.hide();
 }

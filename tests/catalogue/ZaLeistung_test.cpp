@@ -594,3 +594,50 @@ TEST_F(ZaLeistungTest, AGozReferenceTypedBesideAnUnchangedServiceIsStoredByTheMo
         TestResponder().Reset();
     }
 }
+
+// The practice editor opens on an empty new service. Ctrl+PgDn from there
+// moves to a stored service and stores nothing; before, it wrote the empty
+// service into ZAARTIKEL.DB. F4 and Ctrl+PgDn on a new service typed into
+// without its number keep it and say why, as the laboratory's editor does.
+TEST_F(ZaLeistungTest, TheRowKeysStoreNoServiceWithoutItsNumber)
+{
+    const auto Zeilen = [] {
+        TTable T;
+        T.SetDatabaseName(DZ);
+        T.SetTableName(QStringLiteral("ZAARTIKEL.DB"));
+        T.Open();
+        QStringList L;
+        for (T.First(); !T.Eof(); T.Next())
+            L << T.FieldByName(QStringLiteral("Liste")).AsString() + QLatin1Char('|') +
+                     T.FieldByName(QStringLiteral("Nummer")).AsString();
+        return L;
+    };
+    const QStringList Vorher = Zeilen();
+    TfrmZaLeistung F;
+    F.show();
+    QApplication::setActiveWindow(&F);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&F));
+    ASSERT_EQ(F.S.tblArtikel.State(), dsInsert);
+    F.edNummer->setFocus();
+    QTest::keyClick(F.edNummer, Qt::Key_PageDown, Qt::ControlModifier);
+    ExpectNothingAsked();
+    EXPECT_EQ(F.S.tblArtikel.State(), dsBrowse);
+    EXPECT_FALSE(F.S.tblArtikel.FieldByName(QStringLiteral("Nummer")).AsString().isEmpty());
+    EXPECT_EQ(Zeilen(), Vorher);
+
+    QTest::keyClick(F.edNummer, Qt::Key_F4);
+    ASSERT_EQ(F.S.tblArtikel.State(), dsInsert);
+    F.edBezeichnung->setFocus();
+    QTest::keyClicks(F.edBezeichnung, QStringLiteral("Beratung"));
+    for (const auto& [Taste, Mit] : {std::pair{Qt::Key_F4, Qt::KeyboardModifiers()},
+                                     std::pair{Qt::Key_PageDown, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+        TestResponder().Reset();
+        QTest::keyClick(F.edBezeichnung, Taste, Mit);
+        EXPECT_EQ(MsgTexts(), QStringList{OhneNummerLeistung});
+        EXPECT_EQ(F.S.tblArtikel.State(), dsInsert);
+        EXPECT_EQ(F.edBezeichnung->text(), QStringLiteral("Beratung"));
+        EXPECT_EQ(Zeilen(), Vorher);
+    }
+    F.S.tblArtikel.Cancel();
+    F.hide();
+}
