@@ -15,6 +15,9 @@
 
 namespace {
 
+const char* const AlignProperty = "jxAlign";
+const char* const WatchedProperty = "jxAlignWatched";
+
 TShiftState ModifierState(Qt::KeyboardModifiers Modifiers)
 {
     TShiftState State;
@@ -29,27 +32,16 @@ TShiftState ModifierState(Qt::KeyboardModifiers Modifiers)
 
 // Keeps aligned children in place: installed on every aligned child and on its
 // parent, it realigns a parent when it changes size or loses a child, and when
-// an aligned child changes size or is shown or hidden. It also holds the
-// control's alignment: no dynamic property, which a form designer would show
-// and save beside the control's Align.
+// an aligned child changes size or is shown or hidden.
 class AlignWatcher : public QObject {
 public:
-    static AlignWatcher* Of(const QWidget* Widget)
+    static void Watch(QWidget* Widget)
     {
-        for (QObject* Child : Widget->children())
-            if (auto* Watcher = dynamic_cast<AlignWatcher*>(Child))
-                return Watcher;
-        return nullptr;
+        if (Widget->property(WatchedProperty).toBool())
+            return;
+        Widget->setProperty(WatchedProperty, true);
+        Widget->installEventFilter(new AlignWatcher(Widget));
     }
-    static AlignWatcher* Watch(QWidget* Widget)
-    {
-        if (AlignWatcher* Watcher = Of(Widget))
-            return Watcher;
-        auto* Watcher = new AlignWatcher(Widget);
-        Widget->installEventFilter(Watcher);
-        return Watcher;
-    }
-    TAlign Align = alNone;
 
 protected:
     explicit AlignWatcher(QObject* Owner) : QObject(Owner) {}
@@ -191,16 +183,14 @@ TMouseButton MouseButtonOf(Qt::MouseButton Button)
 
 TAlign GetAlign(const QWidget* Control)
 {
-    const AlignWatcher* Watcher = AlignWatcher::Of(Control);
-    return Watcher ? Watcher->Align : alNone;
+    return TAlign(Control->property(AlignProperty).toInt());
 }
 
 void SetAlign(QWidget* Control, TAlign Value)
 {
+    Control->setProperty(AlignProperty, int(Value));
     if (Value != alNone)
-        AlignWatcher::Watch(Control)->Align = Value;
-    else if (AlignWatcher* Watcher = AlignWatcher::Of(Control))
-        Watcher->Align = alNone;
+        AlignWatcher::Watch(Control);
     if (QWidget* Parent = Control->parentWidget()) {
         AlignWatcher::Watch(Parent);
         Realign(Parent);

@@ -649,7 +649,6 @@ void TJXCustomComboBox::focusOutEvent(QFocusEvent* Event)
     if (!Left) {
         setFocus();
         selectAll();
-        KeepFocusAgainstPress(*this, *Event);
         return;
     }
     TJXCustomButtonEdit::focusOutEvent(Event);
@@ -851,26 +850,21 @@ void TJXCustomDBComboBox::focusOutEvent(QFocusEvent* Event)
         TJXCustomComboBox::focusOutEvent(Event);
         return;
     }
-    // The items' check first: a text they refuse never reaches the field,
-    // and the combo keeps it as typed and not yet handed in.
     bool Failed = false;
-    AtControlEdge([&] { Failed = !ExitCheck(); });
-    if (!Failed)
-        AtControlEdge([&] {
-            try {
-                FDataLink.UpdateRecord();
-            } catch (...) {
-                Failed = true;
-                throw;
-            }
-        });
+    AtControlEdge([&] {
+        try {
+            FDataLink.UpdateRecord();
+        } catch (...) {
+            Failed = true;
+            throw;
+        }
+    });
     if (Failed) {
         setFocus();
         selectAll();
-        KeepFocusAgainstPress(*this, *Event);
         return;
     }
     FFocused = false;
     FChanged = false;
-    TJXCustomButtonEdit::focusOutEvent(Event);
+    TJXCustomComboBox::focusOutEvent(Event);
 }

@@ -1,7 +1,5 @@
 #include "lib/jximports/controls/JXLabel.h"
 
-#include "lib/jximports/controls/FormReference.h"
-
 #include <QKeySequence>
 #include <QShortcut>
 
@@ -43,15 +41,6 @@ void TJXCustomLabel::SetFocusControlName(const QString& Name)
     SetFocusControl(nullptr);
     FFocusControlName = Name;
     UpdateAccelerator();
-}
-
-void TJXCustomLabel::SetFocusControlFromForm(const QString& Name)
-{
-    WritePublished([&] {
-        if (!BeingBuilt(*this) && !Name.isEmpty() && !FormControlNamed(*this, Name))
-            throw EPropertyError();
-        SetFocusControlName(Name);
-    });
 }
 
 void TJXCustomLabel::SetFocusControl(QWidget* Value)
