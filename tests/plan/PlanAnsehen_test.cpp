@@ -2282,21 +2282,15 @@ QStringList PlanMitDateien(int Buchung, int Referenz)
         Zeilen << S("GZSRVPOS.DB|") + Felder.join(QLatin1Char(';'));
     }
     // The voucher, every field: the notes typed in "Notizen", the shade and
-    // the financing term among them. Which booking it names and its unsaved
-    // mark are left out, as the save question leaves them out: an open plan
-    // still moves them to its working copy.
+    // the financing term among them.
     TTable B;
     B.SetDatabaseName(S("Daruze"));
     B.SetTableName(S("BELEG.DB"));
     B.SetIndexFieldNames(S("Referenz;BelegSplit"));
     B.Open();
     if (B.FindKey({Referenz, 0}))
-        for (int I = 0; I < B.FieldCount(); ++I) {
-            const QString Name = B.Fields(I).FieldName();
-            if (Name == S("ZS_Referenz") || Name == S("NichtGespeichert"))
-                continue;
-            Zeilen << S("BELEG.DB|") + Name + QLatin1Char('=') + B.Fields(I).AsString();
-        }
+        for (int I = 0; I < B.FieldCount(); ++I)
+            Zeilen << S("BELEG.DB|") + B.Fields(I).FieldName() + QLatin1Char('=') + B.Fields(I).AsString();
     // Its appointments, set in the laboratory order.
     TTable Termine;
     Termine.SetDatabaseName(S("Daruze"));
