@@ -258,25 +258,18 @@ bool EbeneHatSaetze(TPlanSitzung& Z, int Ebene)
     return !P.IsEmpty();
 }
 
-// The take-over declined for the findings: the booking's "PlanungRV" holds 0
-// (a new booking holds 1). The offer then comes again only when the
-// findings change, not at every later showing of the level; the
-// fixed-allowance rows that "Nein" leaves cannot tell, since saving or
-// "Festzuschuss" on the findings level writes them as well.
-bool UebernahmeAbgelehnt(TPlanSitzung& Z)
+// The voucher's fixed-allowance rows. A take-over declined for the findings
+// leaves these rows and no standard care; the offer then comes again only
+// when the findings change, not at every later open of the plan.
+bool ZuschussZeilenDa(int Referenz)
 {
-    const TField& F = Z.tblBuchung.FieldByName(S("PlanungRV"));
-    return !F.IsNull() && F.AsInteger() == 0;
-}
-
-void UebernahmeAbgelehntSetzen(TPlanSitzung& Z, bool Abgelehnt)
-{
-    if (UebernahmeAbgelehnt(Z) == Abgelehnt)
-        return;
-    TTable& B = Z.tblBuchung;
-    if (B.State() != dsEdit && B.State() != dsInsert)
-        B.Edit();
-    B.FieldByName(S("PlanungRV")).SetAsInteger(Abgelehnt ? 0 : 1);
+    TTable T;
+    T.SetDatabaseName(S("Daruze"));
+    T.SetTableName(S("GZSRVPOS.DB"));
+    T.SetIndexFieldNames(S("Referenz;PlanungNr;RVNummer"));
+    T.Open();
+    T.SetRange({Referenz, 0}, {Referenz, 0});
+    return !T.IsEmpty();
 }
 }  // namespace
 
@@ -289,17 +282,15 @@ void TRegelversorgung::Uebernehmen()
         if (Z.AktuelleEbene() != 1)
             return;
         const bool Ebene1 = EbeneHatSaetze(Z, 1);
-        if (!((EbeneHatSaetze(Z, Befund()) && !Ebene1 && !UebernahmeAbgelehnt(Z)) || Z.BefundGeaendert))
+        if (!((EbeneHatSaetze(Z, Befund()) && !Ebene1 && !ZuschussZeilenDa(Referenz())) || Z.BefundGeaendert))
             return;
         MessageBeep(TBeepKind::Warning);
         if (MessageDlg(QStringLiteral("Regelversorgung (für den aktuellen Befund) übernehmen ?"), mtConfirmation,
                        mbYes | mbNo) == mrYes) {
-            UebernahmeAbgelehntSetzen(Z, false);
             if (Z.BefundGeaendert && Ebene1)
                 RegelversorgungLoeschen(Z);
             Z.RegelversorgungErstellen(true);
         } else {
-            UebernahmeAbgelehntSetzen(Z, true);
             Z.RegelversorgungErstellen(false);
             const QString Titel = QStringLiteral("Bitte die Festzuschüsse für die ") +
                                   EbenenAnzeige(Z.Anzeige.cbPlanungNr.Items, Z.AktuelleEbene()) +

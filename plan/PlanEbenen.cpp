@@ -382,31 +382,6 @@ void TPlanSitzung::EbeneGewaehlt(int Ebene)
     cbPlanungNrCloseUp();
 }
 
-// A standard care taken over on the way to another level is stored as
-// showing its level stores it: the export codes of its records and its
-// supplement record. Shown later, the level then writes nothing new, and
-// looking at it is no change.
-void TPlanSitzung::RegelversorgungAblegen()
-{
-    const int Buchung = GezeigteBuchung();
-    if (Buchung == 0 || AktuelleEbene() != 1)
-        return;
-    tblPlanSuch.SetRange({Buchung, 1}, {Buchung, 1});
-    const bool OhneRegel = tblPlanSuch.IsEmpty();
-    tblPlanSuch.CancelRange();
-    if (OhneRegel)
-        return;
-    try {
-        ExportKuerzelSetzen();
-    } catch (const std::exception&) {
-        // As in the costing run: the level's next run sets the codes again.
-    }
-    if (!tblBuchZus.Active())
-        tblBuchZus.Open();
-    if (!tblBuchZus.FindKey({Buchung, 1}))
-        BuchZusSpeichern(1);
-}
-
 void TPlanSitzung::cbPlanungNrCloseUp()
 {
     const int Ebene = AktuelleEbene();
@@ -449,7 +424,6 @@ void TPlanSitzung::cbPlanungNrCloseUp()
             tblBuchung.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(1);
             BuchZusLaden(1);
             RegelversorgungUebernehmen();
-            RegelversorgungAblegen();
             InBearbeitung(tblBuchung);
             tblBuchung.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(Ebene);
             BuchZusLaden(Ebene);

@@ -28,7 +28,6 @@
 #include "platform/os/Format.h"
 #include "platform/os/TDateTime.h"
 
-#include <QSet>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -98,21 +97,9 @@ void LegendeVerwerfen(TPlanSitzung& Z)
     }
 }
 
-// Fields of the voucher the comparison leaves out: they follow from the rest
-// of the plan and are written anew whenever it is stored or summed.
-// - "ZS_Referenz", "NichtGespeichert": which booking the voucher names and
-//   whether it was stored; set by every save.
-// - "Patient", "Arbeitsart": the booking's patient name and kind of work,
-//   copied by the save; both are compared in the booking and its levels.
-// - "EffJahreszins": the interest of the financing term, looked up by every
-//   costing run from "Laufzeit", which is compared.
-const QSet<QString> BelegOhne{QStringLiteral("ZS_Referenz"), QStringLiteral("NichtGespeichert"),
-                              QStringLiteral("Patient"), QStringLiteral("Arbeitsart"),
-                              QStringLiteral("EffJahreszins")};
-
-// The voucher waits in its edit for the plan's save: what the plan screen and
-// its windows set there (shade, notes, financing term, price groups, share)
-// is compared with the voucher as stored, every field but those above.
+// The voucher's values the order and inquiry windows set (shade, notes):
+// they wait in the voucher's edit for the plan's save, so they are compared
+// with the voucher as stored.
 QStringList BelegUnterschiede(TTable& Beleg)
 {
     if (!Beleg.Active() || Beleg.IsEmpty())
@@ -125,16 +112,13 @@ QStringList BelegUnterschiede(TTable& Beleg)
     const bool Da = Gespeichert.FindKey({Beleg.FieldByName(QStringLiteral("Referenz")).Value(),
                                          Beleg.FieldByName(QStringLiteral("BelegSplit")).Value()});
     QStringList Zeilen;
-    for (int I = 0; I < Beleg.FieldCount(); ++I) {
-        const TField& F = Beleg.Fields(I);
-        if (F.FieldKind() != fkData || BelegOhne.contains(F.FieldName()))
-            continue;
-        const TField* Alt = Da ? Gespeichert.FindField(F.FieldName()) : nullptr;
-        const QString Vorher = Alt ? Wert(*Alt) : QString();
-        const QString Jetzt = Wert(F);
+    for (const char* Name : {"Zahnfarbe", "Notizen"}) {
+        const QString Feld = QLatin1String(Name);
+        const QString Vorher = Da ? Wert(Gespeichert.FieldByName(Feld)) : QString();
+        const QString Jetzt = Wert(Beleg.FieldByName(Feld));
         if (Vorher != Jetzt)
-            Zeilen << QStringLiteral("-BELEG.DB|%1=%2").arg(F.FieldName(), Vorher)
-                   << QStringLiteral("+BELEG.DB|%1=%2").arg(F.FieldName(), Jetzt);
+            Zeilen << QStringLiteral("-BELEG.DB|%1=%2").arg(Feld, Vorher)
+                   << QStringLiteral("+BELEG.DB|%1=%2").arg(Feld, Jetzt);
     }
     return Zeilen;
 }
@@ -904,16 +888,6 @@ void TPlanSitzung::Speichern()
         SpannenEndenSetzen(AktuelleEbene());
     }
     SummenVeraltet = Veraltet;
-    // Findings changed after the standard care was declined: the offer
-    // comes again when the standard care is next shown.
-    if (BefundGeaendert) {
-        TField& Abgelehnt = tblBuchung.FieldByName(QStringLiteral("PlanungRV"));
-        if (!Abgelehnt.IsNull() && Abgelehnt.AsInteger() == 0) {
-            if (!Bearbeitet(tblBuchung))
-                tblBuchung.Edit();
-            Abgelehnt.SetAsInteger(1);
-        }
-    }
     PositionenBehalten = true;
     LaborPositionenBerechnen();
     PositionenBehalten = false;

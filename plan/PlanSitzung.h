@@ -380,9 +380,6 @@ public:
     // holds no plan record and its values are still those it was shown with
     // (a level only looked at keeps no record of its own).
     void EbeneVerlassen(int Ebene);
-    // The standard care just taken over on level 1, stored as showing the
-    // level would store it.
-    void RegelversorgungAblegen();
     // A level a print or a window only visits: the booking stands on it with
     // its values; nothing of the level left is stored (see TEbenenBesuch).
     void EbeneBesuchen(int Ebene);

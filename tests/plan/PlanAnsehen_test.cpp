@@ -46,7 +46,6 @@
 #include "plan/PlanGrenze.h"
 #include "plan/PlanSitzung.h"
 #include "plan/TdlgBuchungSuchen.h"
-#include "plan/TdlgImportWahl.h"
 #include "plan/TdlgJumboAuswahl.h"
 #include "plan/TdlgMaterial.h"
 #include "plan/TdlgZahnPlanung.h"
@@ -2281,16 +2280,15 @@ QStringList PlanMitDateien(int Buchung, int Referenz)
             Felder << T.Fields(I).FieldName() + QLatin1Char('=') + T.Fields(I).AsString();
         Zeilen << S("GZSRVPOS.DB|") + Felder.join(QLatin1Char(';'));
     }
-    // The voucher, every field: the notes typed in "Notizen", the shade and
-    // the financing term among them.
+    // The voucher's notes, typed in "Notizen" on the plan screen.
     TTable B;
     B.SetDatabaseName(S("Daruze"));
     B.SetTableName(S("BELEG.DB"));
     B.SetIndexFieldNames(S("Referenz;BelegSplit"));
     B.Open();
     if (B.FindKey({Referenz, 0}))
-        for (int I = 0; I < B.FieldCount(); ++I)
-            Zeilen << S("BELEG.DB|") + B.Fields(I).FieldName() + QLatin1Char('=') + B.Fields(I).AsString();
+        for (const char* Feld : {"Notizen", "Zahnfarbe"})
+            Zeilen << S("BELEG.DB|%1=").arg(QLatin1String(Feld)) + B.FieldByName(QLatin1String(Feld)).AsString();
     // Its appointments, set in the laboratory order.
     TTable Termine;
     Termine.SetDatabaseName(S("Daruze"));
@@ -2926,20 +2924,6 @@ void PlanAenderungTest::AenderungenPruefen(const std::set<std::string>& Namen)
              EXPECT_EQ(BelegReferenz(), Referenz);
              EXPECT_EQ(Belegreferenzen(), Belege);
          }},
-        // "Finanzierung": the next term, chosen with the arrow key. It was
-        // dropped at the end without a question.
-        {"financing term chosen with the arrow key",
-         [](TfrmGzs& F) {
-             auto Laufzeit = [] { return frmMain->tblBelege.FieldByName(S("Laufzeit")).AsInteger(); };
-             const int Vorher = Laufzeit();
-             ASSERT_TRUE(F.luLaufzeit->isVisibleTo(&F));
-             ASSERT_GT(F.luLaufzeit->count(), 1);
-             Fokus(F.luLaufzeit);
-             QTest::keyClick(F.luLaufzeit, F.luLaufzeit->currentIndex() + 1 < F.luLaufzeit->count() ? Qt::Key_Down : Qt::Key_Up);
-             QCoreApplication::processEvents();
-             EXPECT_NE(Laufzeit(), Vorher);
-         },
-         JederWeg},
         // A print, whatever its kind, changes nothing of the plan: no way
         // out asks, and the stored plan stays as it was.
         // The crown on 21 with its aesthetics rows chosen ("Alle", then
@@ -3026,13 +3010,6 @@ TEST_F(PlanAenderungTest, EveryChangeOnTheChartAndInTheHeaderAsksAtTheEnd)
 TEST_F(PlanAenderungTest, APatientNotesAndATypicalWorkTakenOverAskAtTheEnd)
 {
     AenderungenPruefen({"patient", "patient taken over on the patient sheet", "typical work taken over", "notes"});
-}
-
-// The voucher's own values chosen on the plan screen, the financing term
-// first: each is a change the plan asks about on every way out.
-TEST_F(PlanAenderungTest, AFinancingTermChosenAsksAtTheEnd)
-{
-    AenderungenPruefen({"financing term chosen with the arrow key"});
 }
 
 TEST_F(PlanAenderungTest, EveryChangeOfAPictureAsksAtTheEnd)
@@ -3608,282 +3585,6 @@ TEST_F(PlanArbeitskopieTest, APlanOpenAtOneStationIsListedOnceAtAnother)
     H->ZeigeGZS();
     EXPECT_EQ(AndereStationListet(Daten, Referenz), S("1")) << "closed again";
     EXPECT_TRUE(Arbeitskopien::Alle().isEmpty());
-}
-
-}  // namespace
-
-namespace {
-
-// A plan whose standard care came from the take-over, on the way from
-// "Befund" to "1.Therapieplan", and was stored without "Regelversorgung"
-// being shown: 11 found missing, "Ja" to the take-over (a choice list the
-// translation opens takes its first row), "&Speich.".
-class UebernahmeTest : public PlanAenderungTest {
-protected:
-    void UebernommenePlanung(TfrmGzs& F)
-    {
-        PatientTippen(F);
-        BefundSetzen(F, 11);
-        ASSERT_FALSE(HasFatalFailure());
-        ExpectQuestion(S("Yes"), S("Regelversorgung (für den aktuellen Befund) übernehmen ?"));
-        QTimer Wahl;
-        QObject::connect(&Wahl, &QTimer::timeout, [] {
-            if (auto* D = dynamic_cast<TdlgImportWahl*>(QApplication::activeModalWidget())) {
-                TDBGrid& G = *D->DBGrid1;
-                Maus(QTest::MousePress, G.viewport(), Qt::LeftButton, G.visualRect(G.model()->index(0, 0)).center());
-            }
-        });
-        Wahl.start(10);
-        EbeneWaehlen(F, S("1.Therapieplan"));
-        Wahl.stop();
-        EXPECT_EQ(TestResponder().Remaining().join(S("|")).toStdString(), "") << "no offer";
-        const QString Regel = QString::number(F.Sitzung->GezeigteBuchung()) + S(":1:");
-        ASSERT_FALSE(Planzeilen().filter(Regel).isEmpty()) << Planzeilen().join(S(" ")).toStdString();
-        F.btnOk->click();
-        ASSERT_FALSE(F.Sitzung->PlanUngespeichert());
-    }
-};
-
-// Such a plan only looked at: "Regelversorgung" shown and left again for
-// "1.Therapieplan", then every level once, opened with "Ö&ffnen" and right
-// after its "&Speich.". "&Ende" asks nothing and the stored plan stays as it
-// was. Showing the level wrote its export codes into its plan records, and
-// leaving it stored a supplement record the stored plan lacked, so "&Ende"
-// asked about rows the user never changed.
-TEST_F(UebernahmeTest, AStandardCareTakenOverOnTheWayIsOnlyLookedAtWhenShown)
-{
-    const char* const Wege[] = {"opened", "saved in the session"};
-    for (const char* Weg : Wege) {
-        SCOPED_TRACE(Weg);
-        Durchlaufen(
-            Weg == Wege[0], [this](TfrmGzs& F) { UebernommenePlanung(F); },
-            [](TfrmGzs& F) {
-                for (const char* Ebene :
-                     {"Regelversorgung", "1.Therapieplan", "Befund", "2.Therapieplan", "Regelversorgung", "1.Therapieplan"}) {
-                    EbeneWaehlen(F, S(Ebene));
-                    EXPECT_EQ(F.Sitzung->PlanUnterschiede().join(S("\n")).toStdString(), "") << Ebene;
-                }
-            },
-            [this](TfrmGzs& F) { Verlassen(F, TAusgang::Ende, QString()); });
-        AntwortPruefen("");
-    }
-}
-
-
-// Findings stored with "&Speich." on "Befund", or their allowances opened
-// there with "Festzuschuss", then "Regelversorgung": the take-over is
-// offered as it is without them. "Nein" is kept: the level shown again, the
-// offer does not come back. Both write the fixed-allowance rows, and the
-// offer took those rows for a take-over already declined.
-TEST_F(UebernahmeTest, TheTakeOverIsOfferedAfterTheFindingsWereSavedOrTheirAllowancesShown)
-{
-    struct Fall {
-        const char* Name;
-        std::function<void(TfrmGzs&)> Tun;
-    };
-    auto Festzuschuss = [](TfrmGzs& F) {
-        ASSERT_TRUE(F.btnFestkosten->isVisible());
-        bool Gezeigt = false;
-        Waehrend<TfrmFKPos>([&] { QTest::mouseClick(F.btnFestkosten, Qt::LeftButton); },
-                            [&](TfrmFKPos& D) {
-                                Gezeigt = true;
-                                QTest::mouseClick(D.btnOK, Qt::LeftButton);
-                            });
-        EXPECT_TRUE(Gezeigt);
-    };
-    const Fall Faelle[] = {
-        {"Speich.", [](TfrmGzs& F) { QTest::mouseClick(F.btnOk, Qt::LeftButton); }},
-        {"Festzuschuss", Festzuschuss},
-        {"Festzuschuss, then Speich.",
-         [&](TfrmGzs& F) {
-             Festzuschuss(F);
-             QTest::mouseClick(F.btnOk, Qt::LeftButton);
-         }},
-    };
-    const QString Angebot = S("Regelversorgung (für den aktuellen Befund) übernehmen ?");
-    for (const Fall& C : Faelle) {
-        SCOPED_TRACE(C.Name);
-        H->WhilePlanScreenShows = [&] {
-            TfrmGzs& F = *frmGzs;
-            Zeigen(F);
-            PatientTippen(F);
-            BefundSetzen(F, 11);
-            ASSERT_FALSE(HasFatalFailure());
-            C.Tun(F);
-            ASSERT_FALSE(HasFatalFailure());
-            ASSERT_EQ(F.Sitzung->AktuelleEbene(), 0);
-            ASSERT_FALSE(Zuschusszeilen(BelegReferenz()).isEmpty()) << "no allowance rows yet";
-            // "Nein" shows the allowances to check; they are taken as shown.
-            QTimer Zu;
-            QObject::connect(&Zu, &QTimer::timeout, [] {
-                if (auto* D = dynamic_cast<TfrmFKPos*>(QApplication::activeModalWidget()))
-                    D->btnOK->click();
-            });
-            Zu.start(10);
-            ExpectQuestion(S("No"), Angebot);
-            EbeneWaehlen(F, S("Regelversorgung"));
-            EXPECT_EQ(TestResponder().Remaining().join(S("|")).toStdString(), "") << "not offered";
-            TestResponder().Reset();
-            EbeneWaehlen(F, S("1.Therapieplan"));
-            EbeneWaehlen(F, S("Regelversorgung"));
-            Zu.stop();
-            EXPECT_EQ(MsgTexts().filter(Angebot).size(), 0) << "offered again after Nein";
-            WhateverIsAsked([&] { F.btnCancel->click(); });
-            H->PlanResult = F.result();
-        };
-        H->ZeigeGZS();
-        H->tblBelege.Cancel();
-        TestResponder().Reset();
-    }
-}
-
-
-// Every table of the data folder, row by row (pictures and other blobs by
-// their hash), sorted.
-QStringList AlleTabellen()
-{
-    QStringList Zeilen;
-    const QDir Ordner(Settings.DatenPfad);
-    for (const QFileInfo& Datei : Ordner.entryInfoList({S("*.db")}, QDir::Files, QDir::Name)) {
-        TTable T;
-        T.SetDatabaseName(S("Daruze"));
-        T.SetTableName(Datei.fileName());
-        try {
-            T.Open();
-        } catch (const std::exception& E) {
-            Zeilen << Datei.fileName() + S("|nicht lesbar: ") + QString::fromUtf8(E.what());
-            continue;
-        }
-        for (T.First(); !T.Eof(); T.Next()) {
-            QStringList Felder;
-            for (int I = 0; I < T.FieldCount(); ++I) {
-                const TField& F = T.Fields(I);
-                if (F.FieldKind() != fkData)
-                    continue;
-                const QVariant V = F.Value();
-                Felder << F.FieldName() + QLatin1Char('=') +
-                              (V.typeId() == QMetaType::QByteArray
-                                   ? QString::fromLatin1(
-                                         QCryptographicHash::hash(V.toByteArray(), QCryptographicHash::Md5).toHex())
-                                   : F.AsString());
-            }
-            Zeilen << Datei.fileName().toUpper() + QLatin1Char('|') + Felder.join(QLatin1Char(';'));
-        }
-    }
-    Zeilen.sort();
-    return Zeilen;
-}
-
-// What one list holds that the other does not, for a readable failure.
-std::string Abweichung(const QStringList& Vorher, const QStringList& Nachher)
-{
-    QStringList D;
-    for (const QString& Z : Vorher)
-        if (!Nachher.contains(Z))
-            D << S("- ") + Z;
-    for (const QString& Z : Nachher)
-        if (!Vorher.contains(Z))
-            D << S("+ ") + Z;
-    return D.join(QLatin1Char('\n')).toStdString();
-}
-
-// A plan made by the take-over, stored and opened again with "Ö&ffnen",
-// only looked at: every level, every page, every print from the level
-// shown, from "Befund" and from "Regelversorgung", the sums computed
-// ("QK", its window left with "Abbrechen"), the allowances, the HKP
-// parameters and the plan's notes opened and left with "Abbrechen". After
-// each look the plan is as stored, "&Ende" asks nothing, and no table of
-// the data folder holds a row it did not hold before.
-TEST_F(UebernahmeTest, LookingAtATakenOverPlanAsksNothingAndChangesNoTable)
-{
-    H->WhilePlanScreenShows = [&] {
-        TfrmGzs& F = *frmGzs;
-        Zeigen(F);
-        UebernommenePlanung(F);
-        ASSERT_FALSE(HasFatalFailure());
-        Referenz = BelegReferenz();
-        PlanAnsehenTest::Beenden(F);
-    };
-    H->ZeigeGZS();
-    ASSERT_FALSE(HasFatalFailure());
-    H->tblBelege.Cancel();
-    const QStringList Vorher = AlleTabellen();
-    H->WhilePlanScreenShows = [&] {
-        TfrmGzs& F = *frmGzs;
-        TPlanSitzung& Z = *F.Sitzung;
-        Zeigen(F);
-        Waehrend<TdlgBuchungSuchen>([&] { F.btnPlanungSuchen->click(); },
-                                    [&](TdlgBuchungSuchen& D) {
-                                        EXPECT_TRUE(D.tblBuchung.Locate(S("BelegReferenz"), Referenz, {}));
-                                        D.OKBtn->click();
-                                    });
-        ASSERT_EQ(BelegReferenz(), Referenz);
-        auto Unveraendert = [&F](const std::string& Blick) {
-            EXPECT_EQ(F.Sitzung->PlanUnterschiede().join(S("\n")).toStdString(), "") << Blick;
-        };
-        Unveraendert("opened");
-        for (const char* Ebene :
-             {"Befund", "Regelversorgung", "2.Therapieplan", "3.Therapieplan", "4.Therapieplan", "1.Therapieplan"}) {
-            EbeneWaehlen(F, S(Ebene));
-            Unveraendert(Ebene);
-        }
-        for (TPlanSeite Seite :
-             {TPlanSeite::tshZahnkreuz, TPlanSeite::tshBilder, TPlanSeite::tshVideos, TPlanSeite::tshZahnschemaPhoto}) {
-            QTabBar* Leiste = F.PageControl1->tabBar();
-            QTest::mouseClick(Leiste, Qt::LeftButton, {}, Leiste->tabRect(int(Seite)).center());
-            QCoreApplication::processEvents();
-            Unveraendert(F.PageControl1->tabText(int(Seite)).toStdString());
-        }
-        for (const char* Ebene : {"1.Therapieplan", "Befund", "Regelversorgung", "1.Therapieplan"}) {
-            EbeneWaehlen(F, S(Ebene));
-            JedenDruck(F);
-            Unveraendert(std::string("prints on ") + Ebene);
-        }
-        // "QK": the sums computed, the practice positions window left.
-        {
-            QTimer Zu;
-            QObject::connect(&Zu, &QTimer::timeout, [] {
-                if (auto* D = dynamic_cast<TfrmZaPos*>(QApplication::activeModalWidget()))
-                    D->reject();
-            });
-            Zu.start(10);
-            QTest::mouseClick(F.btnSumme, Qt::LeftButton);
-            Zu.stop();
-            Unveraendert("QK");
-        }
-        EbeneWaehlen(F, S("Befund"));
-        if (F.btnFestkosten->isVisible()) {
-            Waehrend<TfrmFKPos>([&] { QTest::mouseClick(F.btnFestkosten, Qt::LeftButton); },
-                                [](TfrmFKPos& D) { QTest::mouseClick(D.btnCancel, Qt::LeftButton); });
-            Unveraendert("Festzuschuss");
-        }
-        EbeneWaehlen(F, S("1.Therapieplan"));
-        QAction* Notizen = ZahnBefehl(F, S("&Notizen bearbeiten"));
-        ASSERT_TRUE(Notizen);
-        Waehrend<TfrmNotizen>([&] { Notizen->trigger(); },
-                              [](TfrmNotizen& D) { QTest::mouseClick(D.btnAbbruch, Qt::LeftButton); });
-        Unveraendert("notes");
-        F.PageControl1->setCurrentIndex(int(TPlanSeite::tshZahnkreuz));
-        QCoreApplication::processEvents();
-        if (F.btnHKPParam->isVisible()) {
-            QTimer Zu;
-            QObject::connect(&Zu, &QTimer::timeout, [&F] {
-                if (auto* D = qobject_cast<QDialog*>(QApplication::activeModalWidget()); D && D != &F)
-                    D->reject();
-            });
-            Zu.start(10);
-            QTest::mouseClick(F.btnHKPParam, Qt::LeftButton);
-            Zu.stop();
-            Unveraendert("HKP parameters");
-        }
-        F.PageControl1->setCurrentIndex(int(TPlanSeite::tshZahnschemaPhoto));
-        EXPECT_FALSE(Z.PlanUngespeichert());
-        Verlassen(F, TAusgang::Ende, QString());
-    };
-    H->ZeigeGZS();
-    H->tblBelege.Cancel();
-    const QStringList Nachher = AlleTabellen();
-    EXPECT_EQ(Nachher, Vorher) << Abweichung(Vorher, Nachher);
 }
 
 }  // namespace
