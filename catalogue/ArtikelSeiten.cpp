@@ -200,8 +200,8 @@ void TSchritteSeite::Fuellen()
 void TSchritteSeite::SeiteBetreten()
 {
     Schritte.SeiteBetreten();
-    btnSpeichern->setEnabled(Schritte.KnoepfeAktiv());
-    btnAbbrechen->setEnabled(Schritte.KnoepfeAktiv());
+    btnSpeichern->setEnabled(false);
+    btnAbbrechen->setEnabled(false);
 }
 
 void TSchritteSeite::lcbKundenNummerCloseUp()

@@ -4,10 +4,7 @@
 #include "core/TfrmMain.h"
 #include "lib/jximports/system/MessageDlg.h"
 
-#include <QAbstractItemView>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QWheelEvent>
 
 namespace {
 
@@ -132,10 +129,9 @@ void TKundenSchritte::KnoepfeAus()
         KnoepfeSetzen(false);
 }
 
-// Only typed steps are saved: a look at the list writes no empty row.
 void TKundenSchritte::KundeAufklappen()
 {
-    if (Aktiv && Bearbeitet())
+    if (Bearbeitet())
         Speichern();
 }
 
@@ -155,12 +151,8 @@ bool TKundenSchritte::KundeVerlassen(const QString& Text)
         MessageBeep(TBeepKind::Warning);
         return false;
     }
-    if (N != KundenNummer) {
-        // Another customer typed into the field takes the list's road:
-        // steps typed for the customer left are saved first.
-        KundeAufklappen();
+    if (N != KundenNummer)
         KundeGewaehlt(N);
-    }
     return true;
 }
 
@@ -225,13 +217,6 @@ void TKundenSchritte::Abbrechen()
 
 void TKundenSchritte::SeiteBetreten()
 {
-    // Steps typed before the page was left are still there when it is
-    // entered again, with their buttons.
-    if (Aktiv && Bearbeitet()) {
-        if (KnoepfeSetzen)
-            KnoepfeSetzen(true);
-        return;
-    }
     if (Art == TArt::Dauernd)
         Zeigen();
     // The buttons start disabled: nothing is typed yet.
@@ -262,21 +247,4 @@ bool TKundenSchritte::DokumentVerlassen(const QString& Text)
     MessageBeep(TBeepKind::Warning);
     ShowMessage(QStringLiteral("Datensatz nicht gefunden"));
     return false;
-}
-
-void TKundenCombo::wheelEvent(QWheelEvent* Event)
-{
-    if (OnDropDown && !view()->isVisible())
-        OnDropDown();
-    QComboBox::wheelEvent(Event);
-}
-
-void TKundenCombo::keyPressEvent(QKeyEvent* Event)
-{
-    const bool Waehlt = (Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == Qt::NoModifier
-        && (Event->key() == Qt::Key_Up || Event->key() == Qt::Key_Down || Event->key() == Qt::Key_PageUp
-            || Event->key() == Qt::Key_PageDown);
-    if (Waehlt && OnDropDown && !view()->isVisible())
-        OnDropDown();
-    QComboBox::keyPressEvent(Event);
 }
