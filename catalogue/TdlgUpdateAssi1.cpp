@@ -346,10 +346,13 @@ void TdlgUpdateAssi1::OpenArticleImport()
         return;
     if (!ArtikelImportFabrik)
         throw Exception(QStringLiteral("Der Artikel-Import steht nicht zur Verfügung."));
+    // Reading the interchange file takes seconds: the page just entered
+    // shows at once, with the progress, instead of the page left.
+    ProgressStart(QStringLiteral("Die Import-Dateien werden gelesen ..."), 1);
     std::unique_ptr<TArtikelImportLauf> Lauf = ArtikelImportFabrik();
+    Lauf->OnProgress = Fortschritt();
     Lauf->Oeffnen(ImFordner(QDir(Settings.ProgramPath).filePath(QStringLiteral("Import")),
                             QStringLiteral("Dentnorm.dbf")));
-    Lauf->OnProgress = Fortschritt();
     Fuellen(cbLeistungsliste, Lauf->Listen());
     Fuellen(cbMaterialliste, Lauf->Listen());
     Fuellen(cbInnung, Lauf->Preisspalten());

@@ -158,6 +158,11 @@ void TUpdateAssi::FormClose(TCloseAction&)
 
 void TUpdateAssi::FormCloseQuery(bool& CanClose)
 {
+    // A step lets messages through for its progress: a close arriving then
+    // would free what the step still works with.
+    Sperre.Halten(CanClose);
+    if (!CanClose)
+        return;
     if (ModalResult() == mrOk)
         return;
     if (PageIndex() == 0) {
@@ -208,6 +213,14 @@ TAssiProgress TUpdateAssi::Fortschritt()
 }
 
 bool TUpdateAssi::RunStep(const std::function<void()>& Step)
+{
+    if (Sperre.Laeuft())
+        return RunStepHeld(Step);
+    const auto Lauf = Sperre.Beginnen({Notebook, btnZurueck, btnWeiter, btnAbbrechen});
+    return RunStepHeld(Step);
+}
+
+bool TUpdateAssi::RunStepHeld(const std::function<void()>& Step)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool Gelungen = false;

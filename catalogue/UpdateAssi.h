@@ -4,6 +4,7 @@
 // the close rules (1 finished, 2 cancelled after the question, 3 closed on
 // the first page).
 #include "catalogue/TdlgGzsJumboUpdate.h"
+#include "lib/jximports/controls/LaufSperre.h"
 #include "lib/jximports/controls/TForm.h"
 
 #include <QString>
@@ -47,7 +48,8 @@ protected:
     // Leaves the page just entered in the direction of travel.
     bool SkipPage(bool Condition);
     // Runs a step of a button: the button disabled, a wait cursor; an error
-    // is shown and gives false.
+    // is shown and gives false. While a step runs, the pages and the three
+    // buttons are shut and the window stays open (Esc, the close box).
     bool RunStep(const std::function<void()>& Step);
     void SetPage(int Page);
     bool Last() const;
@@ -60,6 +62,9 @@ protected:
     bool MovingBack = false, MovingForward = false;
 
 private:
+    bool RunStepHeld(const std::function<void()>& Step);
+
+    TLaufSperre Sperre;
     QString Programm;
     QString Weiter;
 };

@@ -291,7 +291,12 @@ void btnPreisspiegelClick(QWidget* Plan, QWidget* Gitter, const TPreisZeile& Zei
         frmPreisspiegel->PlaceOverGrid(Plan, Gitter);
     }
     frmPreisspiegel->AddPriceRow(Zeile);
+    // Shown alone, a mirror that lies behind the plan screen or is minimised
+    // takes the row unseen: it comes back and to the front.
+    frmPreisspiegel->setWindowState(frmPreisspiegel->windowState() & ~Qt::WindowMinimized);
     frmPreisspiegel->show();
+    frmPreisspiegel->raise();
+    frmPreisspiegel->activateWindow();
 }
 
 void PreisspiegelNachfuehren(TPlanSitzung& Sitzung)

@@ -5,11 +5,13 @@
 #include "core/PrintReport.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
+#include "documents/FlyerDruck.h"
 #include "documents/FlyerLogik.h"
 #include "documents/FlyerPdf.h"
 #include "lib/jximports/controls/ControlEdge.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/chart/JXLeadTools.h"
+#include "lib/kalvorutil/data/PrinterList.h"
 #include "lib/kalvorutil/data/QVPrinterDialog.h"
 #include "platform/help/HelpService.h"
 #include "platform/imaging/Graphic.h"
@@ -648,45 +650,86 @@ void TfrmFlyer::btnFlyerPrintClick()
 {
     if (!FlyerGewaehlt(Datei))
         return;
+    if (!QFileInfo(Datei).isFile()) {
+        MessageBeep(TBeepKind::Warning);
+        MessageDlg(S("<") + Datei + S("> ist nicht vorhanden !"), mtWarning, mbOK);
+        return;
+    }
+    // What the window shows it prints: pictures and the drawn pages of a
+    // PDF document, HTML pages; office documents go to the office program.
     const int Art = AktuelleArt();
-    if (Art < faBild || Art > faPdf || !PrinterDialog)
+    const bool Seite = Ansicht == S("Browser");
+    if (Art != faBild && Art != faText && Art != faTabelle && Art != faPdf && !Seite) {
+        MessageDlg(S("Dateien der Art \"") + FlyerEndung(Datei) + S("\" werden hier nicht angezeigt und nicht gedruckt."),
+                   mtInformation, mbOK);
+        return;
+    }
+    if (!PrinterDialog)
         return;
     PrinterDialog->SetIndex(-1);
     PrinterDialog->SetCopies(1);
     if (!DruckerDialogZeigen())
         return;
     const int Kopien = std::max(1, PrinterDialog->Copies());
-    if (Art == faBild)
-        BildDrucken(Kopien);
-    else if (Art == faText)
-        OfficeDrucken(Kopien);
+    QString Fehler;
+    if (Art == faText || Art == faTabelle)
+        Fehler = OfficeDrucken(Kopien);
+    else if (Art == faBild && BilddruckTest)
+        Fehler = BildDrucken(Kopien);
+    else
+        Fehler = AufDruckerDrucken(Art, Kopien, Seite);
+    if (!Fehler.isEmpty())
+        MessageDlg(Fehler + CR + S("\"") + QFileInfo(Datei).fileName() + S("\" wurde nicht gedruckt."), mtError, mbOK);
 }
 
-bool TfrmFlyer::BildDrucken(int Kopien)
+QString TfrmFlyer::AufDruckerDrucken(int Art, int Kopien, bool Seite)
+{
+    QString Name = PrinterDialog->GetPrinterName();
+    if (Name.isEmpty())
+        Name = InstalledPrinters().DefaultPrinter;
+    QPrinter Drucker(QPrinter::HighResolution);
+    QString Fehler;
+    switch (FlyerDruckerEinrichten(Drucker, Name, QFileInfo(Datei).completeBaseName() + S(".pdf"), Kopien, Fehler)) {
+    case TFlyerDruckStart::Abgebrochen:
+        return QString();
+    case TFlyerDruckStart::Fehler:
+        return Fehler;
+    case TFlyerDruckStart::Bereit:
+        break;
+    }
+    TSanduhr Sanduhr;
+    const QString Genannt = S("\"") + QFileInfo(Datei).fileName() + S("\"");
+    if (Art == faBild) {
+        const QImage Vorlage = LoadGraphicFile(Datei).Image();
+        return FlyerSeitenDrucken(Drucker, 1, [&](int) { return Vorlage; },
+                                  S("Das Bild ") + Genannt + S(" lässt sich nicht lesen."));
+    }
+    if (Art == faPdf) {
+        // The pages as the view draws them, at a resolution fit for paper,
+        // held one at a time.
+        QTemporaryDir Ordner;
+        const QStringList Seiten = Ordner.isValid() ? PdfSeitenDateien(Datei, 150, 9999, Ordner.path()) : QStringList();
+        return FlyerSeitenDrucken(Drucker, int(Seiten.size()), [&](int I) { return QImage(Seiten.value(I)); },
+                                  S("Die Seiten des PDF-Dokuments ") + Genannt + S(" lassen sich nicht zeichnen."));
+    }
+    if (Seite)
+        return FlyerDokumentDrucken(Drucker, *WebBrowser1->document());
+    return QString();
+}
+
+// The picture's page for a test in place of the printer (test seam).
+QString TfrmFlyer::BildDrucken(int Kopien)
 {
     const QImage Vorlage = LoadGraphicFile(Datei).Image();
     if (Vorlage.isNull())
-        return false;
+        return S("Das Bild \"") + QFileInfo(Datei).fileName() + S("\" lässt sich nicht lesen.");
     QPrinter Drucker(QPrinter::HighResolution);
-    const QString Name = PrinterDialog->GetPrinterName();
-    if (!Name.isEmpty())
-        Drucker.setPrinterName(Name);
-    Drucker.setCopyCount(Kopien);
-    Drucker.setDocName(S("Dokument"));
-    const QRect Seite = Drucker.pageLayout().paintRectPixels(Drucker.resolution());
-    const QRect Ziel = FlyerBildRechteck(Seite.size(), Vorlage.size());
-    if (BilddruckTest) {
-        BilddruckTest(Seite.size(), Ziel, Kopien);
-        return true;
-    }
-    QPainter P;
-    if (!P.begin(&Drucker))
-        return false;
-    P.drawImage(Ziel, Vorlage);
-    return P.end();
+    const QRect Blatt = Drucker.pageLayout().paintRectPixels(Drucker.resolution());
+    BilddruckTest(Blatt.size(), FlyerBildRechteck(Blatt.size(), Vorlage.size()), Kopien);
+    return QString();
 }
 
-bool TfrmFlyer::OfficeDrucken(int Kopien)
+QString TfrmFlyer::OfficeDrucken(int Kopien)
 {
     TIniFile Ini(IniFileName(0));
     const QStringList Aufruf =
@@ -696,9 +739,9 @@ bool TfrmFlyer::OfficeDrucken(int Kopien)
         Start.Program = Aufruf.first();
         Start.Arguments = Aufruf.mid(1);
         if (StartProcess(Start).Status != TProcessStatus::Started)
-            return false;
+            return S("Das Druckprogramm \"") + Aufruf.first() + S("\" lässt sich nicht starten.");
     }
-    return true;
+    return QString();
 }
 
 void TfrmFlyer::btnEditClick()

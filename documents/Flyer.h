@@ -96,8 +96,10 @@ private:
     void DokumentZeigen();
     void AufEigeneFlyerWechseln();
     void Einstellungen(bool Schreiben);
-    bool BildDrucken(int Kopien);
-    bool OfficeDrucken(int Kopien);
+    // Each gives why the document was not printed, empty when it was.
+    QString AufDruckerDrucken(int Art, int Kopien, bool Seite);
+    QString BildDrucken(int Kopien);
+    QString OfficeDrucken(int Kopien);
     void KnoepfeSetzen();
     bool FlyerExportieren(const QString& Bericht, const QString& Selektion, const QStringList& Formeln,
                           const QString& Ziel);

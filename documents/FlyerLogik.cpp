@@ -256,8 +256,11 @@ QStringList FlyerDateienHinzufuegen(const QStringList& Dateien, const QString& O
         const QString Name = Quelle.fileName();
         const int Punkt = Name.lastIndexOf(QLatin1Char('.'));
         const bool Kopieren = FlyerDokumentKopieren(Datei);
+        // A JPEG picture keeps its name as the user gave it ("bildflyer.jpg");
+        // any other picture becomes one under its name with ".JPG".
+        const bool Jpeg = FlyerEndung(Datei) == QLatin1String("JPG");
         const QString Ziel =
-            JoinPath(Ordner, Kopieren ? Name : (Punkt < 0 ? Name : Name.left(Punkt)) + S(".JPG"));
+            JoinPath(Ordner, Kopieren || Jpeg ? Name : (Punkt < 0 ? Name : Name.left(Punkt)) + S(".JPG"));
         // A stored flyer is never replaced, a picture converted under its
         // name no more than a document copied.
         if (FileExistsNoCase(Ziel)) {

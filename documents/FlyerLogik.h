@@ -63,8 +63,9 @@ QRect FlyerBildRechteck(const QSize& Seite, const QSize& Bild);
 QStringList OfficeDruckAufruf(const QString& Vorgabe, const QString& Datei);
 inline const char* const OfficeDruckVorgabe = "soffice --headless -p";
 
-// Adds files to a folder: documents are copied under their name, any other
-// file becomes a ".JPG" picture; neither replaces a file of the folder (in
+// Adds files to a folder: documents are copied under their name, a JPEG
+// picture is stored under its own name, any other file becomes a ".JPG"
+// picture; none replaces a file of the folder (in
 // any case), whose name goes into Vorhanden. Returns the files written.
 QStringList FlyerDateienHinzufuegen(const QStringList& Dateien, const QString& Ordner,
                                     QStringList* Vorhanden = nullptr);

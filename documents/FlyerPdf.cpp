@@ -45,21 +45,18 @@ int Ghostscript(const QStringList& Argumente)
 
 }  // namespace
 
-QList<QImage> PdfSeitenBilder(const QString& PdfDatei, int Dpi, int MaxSeiten)
+QStringList PdfSeitenDateien(const QString& PdfDatei, int Dpi, int MaxSeiten, const QString& Ordner)
 {
     const QFileInfo Quelle(PdfDatei);
-    if (!Quelle.isFile() || MaxSeiten < 1 || Zeichnet.exchange(true))
+    if (!Quelle.isFile() || MaxSeiten < 1 || !QFileInfo(Ordner).isDir() || Zeichnet.exchange(true))
         return {};
     struct TFrei {
         ~TFrei() { Zeichnet = false; }
     } Frei;
-    QTemporaryDir Ordner;
-    if (!Ordner.isValid())
-        return {};
     // Absolute names only, so that none passes for a switch, a device or a
     // pipe; "%d" in the output name is Ghostscript's page number.
-    const QString Ausgabe = QString(Ordner.path()).replace(QLatin1Char('%'), QStringLiteral("%%")) +
-                            QStringLiteral("/seite-%03d.png");
+    const QString Ausgabe = QFileInfo(Ordner).absoluteFilePath().replace(QLatin1Char('%'), QStringLiteral("%%")) +
+                            QStringLiteral("/seite-%05d.png");
     const QStringList Argumente{QStringLiteral("gs"),
                                 QStringLiteral("-dNOPAUSE"),
                                 QStringLiteral("-dBATCH"),
@@ -73,10 +70,21 @@ QList<QImage> PdfSeitenBilder(const QString& PdfDatei, int Dpi, int MaxSeiten)
                                 Quelle.absoluteFilePath()};
     if (Ghostscript(Argumente) != 0)
         return {};
+    QStringList Dateien;
+    const QDir D(Ordner);
+    for (const QString& Name : D.entryList({QStringLiteral("seite-*.png")}, QDir::Files, QDir::Name))
+        Dateien << D.filePath(Name);
+    return Dateien;
+}
+
+QList<QImage> PdfSeitenBilder(const QString& PdfDatei, int Dpi, int MaxSeiten)
+{
+    QTemporaryDir Ordner;
+    if (!Ordner.isValid())
+        return {};
     QList<QImage> Seiten;
-    const QDir D(Ordner.path());
-    for (const QString& Name : D.entryList({QStringLiteral("seite-*.png")}, QDir::Files, QDir::Name)) {
-        QImage Bild(D.filePath(Name));
+    for (const QString& Datei : PdfSeitenDateien(PdfDatei, Dpi, MaxSeiten, Ordner.path())) {
+        QImage Bild(Datei);
         if (!Bild.isNull())
             Seiten << Bild;
     }

@@ -527,3 +527,100 @@ TEST_F(UpdateAssi1Test, CancelAfterTheFirstPageAsksAndFirstPageGivesThree)
     B.btnAbbrechenClick();
     EXPECT_EQ(B.ModalResult(), mrCancel);
 }
+
+namespace {
+// A transfer and an opening that let messages through while they run, as
+// the interchange dialog's do: the user acts meanwhile.
+class LangsamerImport : public ImportDouble {
+public:
+    LangsamerImport(QStringList* L, QSet<QString>* K, std::function<void()> W, bool* Lauf, bool* Zerstoert)
+        : ImportDouble(L, K), Waehrend(std::move(W)), Laeuft(Lauf), ZerstoertImLauf(Zerstoert)
+    {
+    }
+    ~LangsamerImport() override
+    {
+        if (*Laeuft)
+            *ZerstoertImLauf = true;
+    }
+    void Oeffnen(const QString& Datei) override
+    {
+        if (!Offen.isEmpty()) {
+            ImportDouble::Oeffnen(Datei);
+            return;
+        }
+        // The first opening, while the page is entered.
+        Benutzer();
+        if (!*ZerstoertImLauf)
+            ImportDouble::Oeffnen(Datei);
+    }
+    void Importieren(const TAuftrag& A) override
+    {
+        Benutzer();
+        if (!*ZerstoertImLauf)
+            ImportDouble::Importieren(A);
+    }
+
+private:
+    // Only what the test owns is touched after the user acted: an import
+    // freed meanwhile must not be used again here.
+    void Benutzer()
+    {
+        const std::function<void()> Tun = Waehrend;
+        bool* Lauf = Laeuft;
+        *Lauf = true;
+        Tun();
+        *Lauf = false;
+    }
+    std::function<void()> Waehrend;
+    bool* Laeuft;
+    bool* ZerstoertImLauf;
+};
+}  // namespace
+
+// Esc during an import, answered "Ja" at the question, closed the assistant
+// and freed the import under the transfer still running: the program ended.
+// While a step runs, Esc, the close box and the three buttons now do
+// nothing; the page entered shows its progress while the file is read.
+TEST_F(UpdateAssi1Test, WhileAStepRunsTheAssistantCannotBeLeftOrMovedAndTheOpeningShowsProgress)
+{
+    bool Laeuft = false, Zerstoert = false;
+    QStringList Gesehen;
+    TdlgUpdateAssi1* Assi = nullptr;
+    auto Benutzer = [&] {
+        TdlgUpdateAssi1& A = *Assi;
+        Gesehen << A.PageName() + (A.lblFortschritt->isVisibleTo(&A) ? QStringLiteral(" ") + A.lblFortschritt->text()
+                                                                     : QStringLiteral(" ohne Fortschritt"));
+        QTest::keyClick(&A, Qt::Key_Escape);
+        A.close();
+        for (QPushButton* B : {A.btnZurueck, A.btnWeiter, A.btnAbbrechen})
+            QTest::mouseClick(B, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(A.isVisible());
+        EXPECT_EQ(A.ModalResult(), mrNone);
+    };
+    ArtikelImportFabrik = [&] {
+        return std::make_unique<LangsamerImport>(&Log, &Kaputt, Benutzer, &Laeuft, &Zerstoert);
+    };
+    TdlgUpdateAssi1& A = Open();
+    Assi = &A;
+    A.JumbosInstalliert = true;
+    QTest::mouseClick(A.btnWeiter, Qt::LeftButton);
+    QTest::mouseClick(A.btnWeiter, Qt::LeftButton);
+    ASSERT_EQ(A.PageName(), QStringLiteral("Leistung"));
+    EXPECT_TRUE(A.btnWeiter->isEnabled());
+    EXPECT_FALSE(A.lblFortschritt->isVisibleTo(&A));
+    QTest::mouseClick(A.btnLeiKasse, Qt::LeftButton);
+    EXPECT_FALSE(Zerstoert);
+    EXPECT_EQ(Gesehen, QStringList({QStringLiteral("Leistung Die Import-Dateien werden gelesen ..."),
+                                    QStringLiteral("Leistung Leistungen werden importiert ...")}));
+    EXPECT_TRUE(A.VerzKasse);
+    EXPECT_EQ(A.PageName(), QStringLiteral("Leistung"));
+    EXPECT_TRUE(A.btnZurueck->isEnabled());
+    EXPECT_TRUE(A.btnWeiter->isEnabled());
+    EXPECT_TRUE(A.btnAbbrechen->isEnabled());
+    ExpectNothingAsked();
+    // Once the step is through, Esc asks again.
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("Soll der Assistent jetzt wirklich abgebrochen werden?"));
+    QTest::keyClick(&A, Qt::Key_Escape);
+    EXPECT_TRUE(A.isVisible());
+}

@@ -11,17 +11,21 @@
 #include "core/TSettings.h"
 #include "documents/Flyer.h"
 #include "documents/FlyerLogik.h"
+#include "documents/FlyerPdf.h"
+#include "lib/kalvorutil/data/PrinterList.h"
 #include "lib/kalvorutil/data/QVPrinterDialog.h"
 #include "lib/kalvorutil/data/QVPrintServer.h"
 #include "platform/help/HelpService.h"
 #include "platform/imaging/BmpCodec.h"
 #include "platform/os/Process.h"
 #include "platform/os/TIniFile.h"
+#include "platform/reports/PdfFilePrinter.h"
 #include "platform/reports/TCrpe.h"
 #include "platform/scanner/Scanner.h"
 #include "plan/TOpenDialog.h"
 #include "tests/lib/kalvorutil/data/PrintDoubles.h"
 #include "tests/documents/LaborLogo.h"
+#include "tests/support/ModalWatch.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/Python.h"
 #include "tests/support/ToolRun.h"
@@ -278,12 +282,17 @@ TEST_F(FlyerTest, TheStandardPageListsTheTreeAndShowsTheFirstDocument)
     EXPECT_EQ(F.AktuelleArt(), int(faKeine));
     EXPECT_EQ(F.AktiveAnsicht(), S("Browser"));
     EXPECT_TRUE(F.WebBrowser1->toPlainText().contains(S("Unser Labor")));
-    // Kind 0: neither the printer dialog nor the opener is asked.
+    // Kind 0: the opener is not asked; the page shown prints (the printer
+    // choice cancelled here).
     bool DialogGezeigt = false;
-    DruckerDialogAusfuehren = [&](TQVPrinterDialog&) { return DialogGezeigt = true; };
+    DruckerDialogAusfuehren = [&](TQVPrinterDialog&) {
+        DialogGezeigt = true;
+        return false;
+    };
     F.btnFlyerPrintClick();
     F.btnEditClick();
-    EXPECT_FALSE(DialogGezeigt);
+    EXPECT_TRUE(DialogGezeigt);
+    DialogGezeigt = false;
     EXPECT_TRUE(Oeffner.Geoeffnet.isEmpty());
     // Buttons of the standard page.
     EXPECT_FALSE(F.btnSave->isVisibleTo(&F));
@@ -717,7 +726,7 @@ namespace {
 
 // A word-processor document goes to the office program of the site ini,
 // started without a shell once per copy; a program that cannot start stops
-// the copies without a message.
+// the copies and says so.
 TEST_F(FlyerTest, AWordDocumentIsPrintedByTheOfficeProgramOncePerCopy)
 {
     const QString Protokoll = Tree.Path(S("gedruckt.txt"));
@@ -745,8 +754,9 @@ TEST_F(FlyerTest, AWordDocumentIsPrintedByTheOfficeProgramOncePerCopy)
         TIniFile Ini(IniFileName(0));
         Ini.WriteString(S("Vorgaben"), S("OfficeDruck"), Tree.Path(S("fehlt/drucken")));
     }
+    ExpectQuestion(S("OK"), S("Das Druckprogramm \"") + Tree.Path(S("fehlt/drucken")) +
+                                S("\" lässt sich nicht starten.\r\"Brief.doc\" wurde nicht gedruckt."));
     F.btnFlyerPrintClick();
-    ExpectNothingAsked();
 }
 
 // A document that cannot be shown while the window opens leaves only the
@@ -814,3 +824,130 @@ TEST_F(FlyerTest, TheLogoBoxesFollowTheLaboratoryLogoAndThePracticeHeader)
 }
 
 }  // namespace
+
+namespace {
+
+// "Flyer drucken" as the user does it: the button, then "Drucker wählen"
+// with the printer and copies chosen and OK.
+void DruckenAuf(TfrmFlyer& F, const QString& Drucker, int Kopien = 1)
+{
+    ImModalenFenster<TfrmDialog>([Drucker, Kopien](TfrmDialog& D) {
+        D.cbxName->setCurrentIndex(D.cbxName->findText(Drucker));
+        D.edtKopien->setText(QString::number(Kopien));
+        QTest::mouseClick(D.btnOK, Qt::LeftButton);
+    });
+    QTest::mouseClick(F.btnFlyerPrint, Qt::LeftButton);
+}
+
+// The pages of a PDF file, drawn small, and whether a page holds a colour.
+QList<QImage> Seiten(const QString& Pdf)
+{
+    return PdfSeitenBilder(Pdf, 20, 99);
+}
+bool Enthaelt(const QImage& Seite, const QColor& Farbe)
+{
+    for (int Y = 0; Y < Seite.height(); Y += 2)
+        for (int X = 0; X < Seite.width(); X += 2) {
+            const QColor C = Seite.pixelColor(X, Y);
+            if (std::abs(C.red() - Farbe.red()) < 40 && std::abs(C.green() - Farbe.green()) < 40 &&
+                std::abs(C.blue() - Farbe.blue()) < 40)
+                return true;
+        }
+    return false;
+}
+
+bool Tinte(const QImage& Seite)
+{
+    for (int Y = 0; Y < Seite.height(); ++Y)
+        for (int X = 0; X < Seite.width(); ++X)
+            if (qGray(Seite.pixel(X, Y)) < 160)
+                return true;
+    return false;
+}
+
+}  // namespace
+
+// "Flyer drucken" printed a picture only to a printer Qt knew, a PDF
+// document and an HTML page not at all, and gave the PDF-file printer no
+// file: nothing was printed, written or said. Every kind the window shows
+// now prints, the PDF-file printer asks for its file as the report print
+// does, and a print that cannot be made says why. A JPEG added keeps its name.
+TEST_F(FlyerTest, EveryShownKindPrintsToThePdfFilePrinterAndAFailedPrintSaysWhy)
+{
+    SetPrinterListSource([] { return WithPdfFilePrinter(ThreePrinters()); });
+    SetPrinterListProvider([] { return WithPdfFilePrinter(ThreePrinters()).Names(); });
+    QStringList Gefragt;
+    QString Ziel;
+    SetPdfFileNameAsker([&](const QString& Vorschlag) {
+        Gefragt << Vorschlag;
+        return Ziel;
+    });
+    const QColor Rot(210, 30, 30), Gruen(30, 170, 60), Blau(30, 60, 200);
+    QDir().mkpath(Tree.Path(S("quelle")));
+    QImage Bild(120, 80, QImage::Format_RGB888);
+    Bild.fill(Rot);
+    ASSERT_TRUE(Bild.save(Tree.Path(S("quelle/bildflyer.jpg")), "JPEG"));
+    {
+        QPdfWriter Pdf(Basis + S("Prospekte/Info.pdf"));
+        Pdf.setPageSize(QPageSize(QPageSize::A4));
+        QPainter P(&Pdf);
+        P.fillRect(QRect(0, 0, 4000, 4000), Gruen);
+        Pdf.newPage();
+        P.fillRect(QRect(0, 0, 4000, 4000), Blau);
+    }
+
+    TfrmFlyer F(*Session);
+    F.show();
+    TfrmFlyer::DateienTestAntwort = [&](const QString&) { return QStringList{Tree.Path(S("quelle/bildflyer.jpg"))}; };
+    QTest::mouseClick(F.btnNeu, Qt::LeftButton);
+    ASSERT_EQ(Eintraege(F.ListBox1), (QStringList{S("bildflyer.jpg"), S("Logo.HTML")}));
+    EXPECT_TRUE(QFileInfo(Basis + S("Bild/bildflyer.jpg")).isFile());
+
+    struct Fall {
+        const char* Name;
+        const char* Ordner;
+        const char* Datei;
+        int Kopien;
+        QList<QColor> Farben;  // one per printed page; none: some ink
+        int Seitenzahl;
+    } const Faelle[] = {
+        {"picture, two copies", "Bild", "bildflyer.jpg", 2, {Rot, Rot}, 2},
+        {"PDF document", "Prospekte", "Info.pdf", 1, {Gruen, Blau}, 2},
+        {"HTML page", "Bild", "Logo.HTML", 1, {}, 1},
+    };
+    for (const Fall& Fa : Faelle) {
+        SCOPED_TRACE(Fa.Name);
+        Ordner(F, S(Fa.Ordner));
+        Waehlen(F, S(Fa.Datei));
+        Gefragt.clear();
+        Ziel = Tree.Path(S("gedruckt/") + S(Fa.Name) + S(".pdf"));
+        QDir().mkpath(Tree.Path(S("gedruckt")));
+        DruckenAuf(F, PdfFilePrinterName(), Fa.Kopien);
+        EXPECT_EQ(Gefragt, QStringList{QFileInfo(S(Fa.Datei)).completeBaseName() + S(".pdf")});
+        ExpectNothingAsked();
+        const QList<QImage> Gedruckt = Seiten(Ziel);
+        ASSERT_EQ(Gedruckt.size(), Fa.Seitenzahl) << Ziel.toStdString();
+        for (int I = 0; I < Fa.Farben.size(); ++I)
+            EXPECT_TRUE(Enthaelt(Gedruckt[I], Fa.Farben[I])) << "page " << I + 1;
+        if (Fa.Farben.isEmpty()) {
+            EXPECT_TRUE(Tinte(Gedruckt[0])) << "the page's text";
+        }
+    }
+
+    // The file question cancelled: nothing written, nothing said.
+    Ordner(F, S("Prospekte"));
+    Waehlen(F, S("Info.pdf"));
+    Ziel.clear();
+    DruckenAuf(F, PdfFilePrinterName());
+    ExpectNothingAsked();
+    // A printer that is not there, a file that cannot be written: said, and why.
+    Waehlen(F, S("Info.pdf"));
+    ExpectQuestion(S("OK"), S("Der Drucker \"Laser\" ist nicht verfügbar.\r\"Info.pdf\" wurde nicht gedruckt."));
+    DruckenAuf(F, S("Laser"));
+    Ziel = Tree.Path(S("fehlt/ordner/x.pdf"));
+    ExpectQuestion(S("OK"), S("kann nicht geschrieben werden.\r\"Info.pdf\" wurde nicht gedruckt."));
+    DruckenAuf(F, PdfFilePrinterName());
+    EXPECT_FALSE(QFileInfo::exists(Ziel));
+    F.close();
+    SetPdfFileNameAsker(nullptr);
+}

@@ -11,9 +11,11 @@
 #include "plan/TfrmGzs.h"
 #include "tests/support/MsgScript.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +50,35 @@ TEST_F(PlanPreisspiegelTest, TheButtonAddsTheShownBookingsRowAndTheCloseFreesThe
     EXPECT_EQ(frmPreisspiegel, nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(F.isNull());
+    ExpectNothingAsked();
+}
+
+// "Preise" while the mirror lies behind the plan screen or is minimised:
+// the row used to change where nobody saw it; now the mirror comes to the
+// front, restored.
+TEST_F(PlanPreisspiegelTest, TheButtonBringsAHiddenOrMinimisedMirrorToTheFront)
+{
+    AppendFormBooking({}, QStringLiteral("Brücke"));
+    Form->show();
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    QTest::mouseClick(Form->btnPreisspiegel, Qt::LeftButton);
+    QPointer<TfrmPreisspiegel> F = frmPreisspiegel;
+    ASSERT_TRUE(F);
+    for (const bool Minimiert : {false, true}) {
+        SCOPED_TRACE(Minimiert ? "minimised" : "behind the plan screen");
+        if (Minimiert)
+            F->showMinimized();
+        Form->activateWindow();
+        Form->raise();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+        ASSERT_FALSE(F->isActiveWindow());
+        QTest::mouseClick(Form->btnPreisspiegel, Qt::LeftButton);
+        EXPECT_TRUE(F->isVisible());
+        EXPECT_FALSE(F->isMinimized());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(F.data(), 1000));
+    }
+    EXPECT_EQ(F->tPrSp1.RecordCount(), 1);
     ExpectNothingAsked();
 }
 
