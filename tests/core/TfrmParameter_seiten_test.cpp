@@ -66,11 +66,16 @@ const QString RechteMeldung = QStringLiteral("Sie besitzen nicht die nötigen Re
 class GrafikProgramm : public TShellOpener {
 public:
     QStringList Geoeffnet;
+    QByteArray Vorgefunden;   // what the file held when the program opened it
     QByteArray Geaendert;
     QString Fehler;   // set: no program could be started
     TProcessResult Open(const QString& Target) override
     {
         Geoeffnet << Target;
+        {
+            QFile F(Target);
+            Vorgefunden = F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+        }
         if (!Fehler.isEmpty()) {
             TProcessResult R;
             R.ErrorText = Fehler;
@@ -346,13 +351,15 @@ print(im.mode, im.size[0], im.size[1])
     EXPECT_EQ(Teile[2], "323");
     TestResponder().Reset();
 
-    // The footer graphic's file is edited and taken back.
+    // The footer graphic's file is edited and taken back; the program
+    // opens the stored graphic, not a blank one.
     SetParam(H->tblParam, "FussER", QByteArray("alt"));
     Programm.Geoeffnet.clear();
     Programm.Geaendert = QByteArray("BM neu gemalt");
     ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Grafik"));
     D.btnFussBearbeiten->click();
     EXPECT_EQ(Programm.Geoeffnet, QStringList{JoinPath(Ordner, QStringLiteral("FUSSER.BMP"))});
+    EXPECT_EQ(Programm.Vorgefunden, QByteArray("alt"));
     EXPECT_EQ(H->tblParam.State(), dsEdit);
     EXPECT_EQ(Blob("FussER").Bytes(), QByteArray("BM neu gemalt"));
     TestResponder().Reset();

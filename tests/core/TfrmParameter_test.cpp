@@ -1483,3 +1483,89 @@ TEST_F(PlanScreenSettingsTest, SettingsAfterTheStartLeaveSomethingToSaveOnlyWhen
     // The price-group question and the one at the end, nothing more.
     EXPECT_EQ(MsgTexts().size(), 2) << MsgTexts().join(QStringLiteral(" / ")).toStdString();
 }
+
+// A bank typed into, another chosen from the list and "Ja": the typing is
+// stored so that the edits can follow the chosen bank, and the dialog then
+// left with "Nein" takes it back as it takes back a bank "&Neu" made; only
+// the dialog's "Ja" keeps it. Before, "Nein" kept the typing stored.
+TEST_F(ParameterDialogTest, ABankStoredOnChoosingAnotherFollowsTheDialogsAnswer)
+{
+    {
+        TTable Bank;
+        Bank.SetDatabaseName(QStringLiteral("Daruze"));
+        Bank.SetTableName(QStringLiteral("Bank.db"));
+        Bank.Open();
+        for (const auto& [Name, Blz] : {std::pair{"Erste Bank", "10010010"}, std::pair{"Zweite Bank", "20020020"}}) {
+            Bank.Append();
+            Bank.FieldByName(QStringLiteral("Bank")).SetAsString(QLatin1String(Name));
+            Bank.FieldByName(QStringLiteral("BLZ")).SetAsString(QLatin1String(Blz));
+            Bank.Post();
+        }
+    }
+    const auto Blz = [this] {
+        TTable Bank;
+        Bank.SetDatabaseName(QStringLiteral("Daruze"));
+        Bank.SetTableName(QStringLiteral("Bank.db"));
+        Bank.Open();
+        QStringList Zeilen;
+        for (const QString& Name : Banken())
+            if (Bank.Locate(QStringLiteral("Bank"), Name, 0))
+                Zeilen << Name + QLatin1Char('|') + Bank.FieldByName(QStringLiteral("BLZ")).AsString();
+        return Zeilen;
+    };
+    const QStringList Vorher = Blz();
+    const struct {
+        const char* Fall;
+        bool Neu;              // the bank typed into is one "&Neu" made
+        const char* Schluss;   // the dialog's question at "Abbrechen"
+    } Faelle[] = {{"stored bank, Nein", false, "No"},
+                  {"stored bank, Ja", false, "Yes"},
+                  {"new bank, Nein", true, "No"}};
+    for (const auto& Fall : Faelle) {
+        SCOPED_TRACE(Fall.Fall);
+        TestResponder().Reset();
+        TfrmParameter& D = Oeffnen();
+        D.pgcParameter->setCurrentWidget(D.tshBanken);
+        D.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&D));
+        const auto Waehlen = [&D](const QString& Ziel) {
+            const int Index = D.cbBank->findText(Ziel);
+            ASSERT_GE(Index, 0) << Ziel.toStdString();
+            D.cbBank->setFocus();
+            while (D.cbBank->currentIndex() != Index)
+                QTest::keyClick(D.cbBank, D.cbBank->currentIndex() < Index ? Qt::Key_Down : Qt::Key_Up);
+        };
+        if (Fall.Neu)
+            QTest::mouseClick(D.btnBankNeu, Qt::LeftButton);
+        else
+            Waehlen(QStringLiteral("Erste Bank"));
+        D.edBLZ->setFocus();
+        D.edBLZ->selectAll();
+        QTest::keyClicks(D.edBLZ, QStringLiteral("99999999"));
+        ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
+        Waehlen(QStringLiteral("Zweite Bank"));
+        ASSERT_EQ(D.edBankName->text(), QStringLiteral("Zweite Bank"));
+        ASSERT_TRUE(Blz().contains(Fall.Neu ? QStringLiteral("Neue Bankverbindung|99999999")
+                                            : QStringLiteral("Erste Bank|99999999")));
+        ExpectQuestion(QLatin1String(Fall.Schluss), Verwerfen);
+        D.btnAbbrechen->click();
+        EXPECT_FALSE(D.isVisible());
+        EXPECT_EQ(MsgTexts().size(), 2);
+        QStringList Erwartet = Vorher;
+        if (QLatin1String(Fall.Schluss) == QLatin1String("Yes"))
+            Erwartet.replaceInStrings(QStringLiteral("Erste Bank|10010010"), QStringLiteral("Erste Bank|99999999"));
+        EXPECT_EQ(Blz(), Erwartet);
+        Dlg.reset();
+        // What the dialog kept is the next case's start.
+        if (QLatin1String(Fall.Schluss) == QLatin1String("Yes")) {
+            TTable Bank;
+            Bank.SetDatabaseName(QStringLiteral("Daruze"));
+            Bank.SetTableName(QStringLiteral("Bank.db"));
+            Bank.Open();
+            ASSERT_TRUE(Bank.Locate(QStringLiteral("Bank"), QStringLiteral("Erste Bank"), 0));
+            Bank.Edit();
+            Bank.FieldByName(QStringLiteral("BLZ")).SetAsString(QStringLiteral("10010010"));
+            Bank.Post();
+        }
+    }
+}

@@ -610,3 +610,46 @@ TEST_F(PatientenInfoTest, AFailedToothCrossTableIsShownAndNothingIsHandedOver)
 }
 
 }  // namespace
+
+// "Mit Info-Texten" unticked in the sums dialog leaves the symbols' legend
+// (the info texts of the print) out: the legend rows of the booking go
+// before the print. Ticked, they stay.
+TEST_F(PatientenInfoTest, UntickingTheInfoTextsLeavesTheLegendOutOfThePrint)
+{
+    const auto Legende = [this] {
+        TTable T;
+        T.SetDatabaseName(Z->tblLegende.DatabaseName());
+        T.SetTableName(Z->tblLegende.TableName());
+        T.Open();
+        int n = 0;
+        for (T.First(); !T.Eof(); T.Next())
+            n += T.FieldByName(S("Buchung")).AsInteger() == Buchung;
+        return n;
+    };
+    for (const bool MitInfo : {true, false}) {
+        SCOPED_TRACE(MitInfo ? "ticked" : "unticked");
+        Auftraege.clear();
+        ImDialog = [this, MitInfo](TdlgBelegSummen& D) {
+            // The legend as the costing drew it for the print.
+            TTable T;
+            T.SetDatabaseName(Z->tblLegende.DatabaseName());
+            T.SetTableName(Z->tblLegende.TableName());
+            T.Open();
+            T.Append();
+            T.FieldByName(S("Buchung")).SetAsInteger(Buchung);
+            T.FieldByName(S("PlanungNr")).SetAsInteger(Z->AktuelleEbene());
+            T.FieldByName(S("Planung")).SetAsInteger(7);
+            T.Post();
+            ASSERT_FALSE(D.chbInfoText->isHidden());
+            ASSERT_TRUE(D.chbInfoText->isChecked());
+            D.show();
+            if (!MitInfo)
+                QTest::mouseClick(D.chbInfoText, Qt::LeftButton);
+            D.hide();
+            EXPECT_EQ(D.chbInfoText->isChecked(), MitInfo);
+        };
+        TPatientenInfo(*Z).Ausfuehren(false);
+        ASSERT_EQ(Auftraege.size(), 1u);
+        EXPECT_EQ(Legende(), MitInfo ? 1 : 0);
+    }
+}

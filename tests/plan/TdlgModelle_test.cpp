@@ -13,6 +13,7 @@
 #include "tests/support/QtPrint.h"
 #include "tests/support/RenderCheck.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -288,4 +289,31 @@ TEST_F(BarsScreenTest, ThePhotoTabShowsTheGroupBarTheSymbolBarAndTheFindingsBars
     EXPECT_TRUE(F.Sitzung->Dialoge.Aufrufe.isEmpty());
     QTest::keyClick(F.btnOk, Qt::Key_F12, Qt::ControlModifier);
     EXPECT_EQ(F.Sitzung->Dialoge.Aufrufe, QStringList({"TForm1"}));
+}
+
+// The dialog's buttons as the user clicks them: "Hinzufügen" writes the
+// jaws ticked with the quantity typed, "Löschen" takes the current record,
+// "Leeren" the rest.
+TEST_F(ModelDialogTest, TheButtonsClickedAddDeleteAndEmptyTheRecords)
+{
+    WaehleSymbol(21, -7, 8);
+    D->Vorbelegen(-7, false);
+    D->Vorbereiten(-7);
+    D->show();
+    QApplication::setActiveWindow(D.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(D.get()));
+    ASSERT_TRUE(D->chbOK->isChecked());
+    QTest::mouseClick(D->chbUK, Qt::LeftButton);
+    ASSERT_TRUE(D->chbUK->isChecked());
+    D->edMenge->setFocus();
+    D->edMenge->selectAll();
+    QTest::keyClicks(D->edMenge, QStringLiteral("3"));
+    QTest::mouseClick(D->btnHinzufuegen, Qt::LeftButton);
+    EXPECT_EQ(Liste(), QStringList({"UK:3,00:Artikulator (privat)", "OK:3,00:Artikulator (privat)"}));
+    QTest::mouseClick(D->btnLoeschen, Qt::LeftButton);
+    EXPECT_EQ(Liste().size(), 1);
+    QTest::mouseClick(D->btnLeeren, Qt::LeftButton);
+    EXPECT_TRUE(Liste().isEmpty());
+    ExpectNothingAsked();
+    D->hide();
 }
