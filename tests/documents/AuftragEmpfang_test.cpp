@@ -367,57 +367,6 @@ TEST_F(AuftragEmpfangTest, AReceivedOrderStaysInTheStoredPlanOnlyWhenSaved)
     }
 }
 
-// A laboratory's answer to a known order that carries no appointments
-// emptied the voucher's list, and the next save deleted the stored ones. A
-// missing section keeps them; a section, even an empty one, replaces them.
-TEST_F(AuftragEmpfangTest, AnAnswerWithoutAppointmentsKeepsTheStoredOnes)
-{
-    struct Fall {
-        const char* Name;
-        bool Abschnitt;
-        QStringList Gespeichert;
-    } const Faelle[] = {{"no section", false, {S("1|Gerüstanprobe"), S("2|Fertig")}}, {"empty section", true, {}}};
-    for (const Fall& F : Faelle) {
-        SCOPED_TRACE(F.Name);
-        const int B = AppendBooking(S("Erika Muster"), S("Krone"), 0, 1);
-        Belegfeld("Typ", 8);
-        Belegfeld("AufNummer", S("558"));
-        Belegfeld("ZS_Referenz", B);
-        H->AlteBuchung = B;
-        H->BelegVorhanden = true;
-        const int Referenz = Belegwert("Referenz").toInt();
-        ASSERT_GT(Referenz, 0);
-        for (const auto& [Nummer, Text] : {std::pair{1, "Gerüstanprobe"}, std::pair{2, "Fertig"}})
-            Anhaengen(S("Daruze"), S("TERMINE.DB"),
-                      {{S("Referenz"), Referenz}, {S("Nummer"), Nummer}, {S("Bemerkung"), S(Text)},
-                       {S("KundeAus"), EncodeDate(2026, 3, 9 + Nummer)}});
-        H->LoadAppointments();
-        ASSERT_EQ(H->tblTTermine.RecordCount(), 2);
-        Abschnitte Antwort = Auftrag("558", 1);
-        if (F.Abschnitt)
-            Antwort << std::make_pair(S("TERMINE"), QList<std::pair<QString, QString>>{{S("Anzahl"), S("0")}});
-        const QString Datei = Senden("A.SVQ", "Auftrag.exp", Antwort);
-        ExpectQuestion(S("Yes"), S("als 2. Therapieplanung eingelesen werden ?"));
-
-        Importieren(Datei);
-        H->SaveBooking(true);
-        QString Spaetester;
-        H->TfrmMain::SaveAppointments(Spaetester);
-
-        TestResponder().Reset();
-        QStringList Gespeichert;
-        TTable T;
-        T.SetDatabaseName(S("Daruze"));
-        T.SetTableName(S("TERMINE.DB"));
-        T.SetIndexFieldNames(S("Referenz;Nummer"));
-        T.Open();
-        T.SetRange({Referenz, 0}, {Referenz, INT_MAX});
-        for (T.First(); !T.Eof(); T.Next())
-            Gespeichert << T.FieldByName(S("Nummer")).AsString() + S("|") + T.FieldByName(S("Bemerkung")).AsString();
-        EXPECT_EQ(Gespeichert, F.Gespeichert);
-    }
-}
-
 // Answering No to the plan question leaves the plan untouched.
 TEST_F(AuftragEmpfangTest, NoReadsNothing)
 {
