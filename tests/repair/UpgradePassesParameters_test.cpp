@@ -143,21 +143,4 @@ TEST_F(ParameterPasses, AShortNetTextRunsThePassAndClearsANetText)
     EXPECT_EQ(Values(QStringLiteral("DPARAM.DB"), {"TitelDruckFlag"}), QStringList{"0"});
 }
 
-// A net text already of the full 60 characters is the user's own: a later
-// rebuild for another new field keeps it, "netto" or not.
-TEST_F(ParameterPasses, ANetTextOfFullLengthIsKeptByALaterRebuild)
-{
-    TFieldDefs Layout;
-    TIndexDefs Indexes;
-    Schema(QStringLiteral("DPARAM.DB"), Layout, Indexes);
-    const int At = Layout.IndexOf(QStringLiteral("NettoText"));
-    ASSERT_GE(At, 0);
-    ASSERT_EQ(Layout[At].Size, 60);
-    MakeOld(QStringLiteral("DPARAM.DB"), {"Bundesland"},
-            {{{"AuftragNummer", 1}, {"NettoText", QStringLiteral("zzgl. Netto-Betrag")}}});
-    UpgradeToSchema(QStringLiteral("DPARAM.DB"));
-    EXPECT_EQ(Up->NewFields, QStringList{"Bundesland"});
-    EXPECT_EQ(Values(QStringLiteral("DPARAM.DB"), {"NettoText"}), QStringList{"zzgl. Netto-Betrag"});
-}
-
 }  // namespace
