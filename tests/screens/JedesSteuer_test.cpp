@@ -904,6 +904,11 @@ void JedesSteuerTest::Lauf()
             Neu << B;
         }
     }
+    // Both editions share the list, so an entry one edition does not meet is
+    // only named: it may belong to the other, or its fault is mended.
+    for (const TAusnahme& A : Liste)
+        if (!Genutzt.count(A.Befund))
+            std::cout << "  In diesem Lauf nicht getroffen: " << A.Befund.toStdString() << "\n";
     for (const TAusnahme& A : Liste)
         EXPECT_FALSE(A.Grund.isEmpty()) << "Ausnahme ohne Grund: " << A.Befund.toStdString();
     EXPECT_GT(Fenster_.size(), 10);
