@@ -68,7 +68,7 @@ TEST(FormReferences, AreSetByNameCheckedWhenTypedKeptAndTiedWhenTheFormIsLoaded)
                                   "  <widget class=\"TJXLabel\" name=\"lblZahl\"/>\n"
                                   "  <widget class=\"TISDNButton\" name=\"btnWaehlen\"/>\n"
                                   " </widget>\n</ui>\n"));
-    Form->show();
+    Form->window()->show();
     QApplication::processEvents();
     for (const TReference& R : References) {
         SCOPED_TRACE(std::string(R.Control) + "." + R.Property);
@@ -92,7 +92,7 @@ TEST(FormReferences, AreSetByNameCheckedWhenTypedKeptAndTiedWhenTheFormIsLoaded)
     Form->close();
 
     QDesignerFormWindowInterface* Again = OpenForm(Saved);
-    Again->show();
+    Again->window()->show();
     QApplication::processEvents();
     std::unique_ptr<QWidget> Program = LoadOutsideDesigner(Saved);
     ASSERT_NE(Program, nullptr);

@@ -721,6 +721,8 @@ public:
         Server.kill();
         Server.waitForFinished(5000);
     }
+    // Whether the X library the program reads the indicators with is there.
+    static bool CanReachItsKeyboard() { return dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL) != nullptr; }
     // Locks the modifier that the server's keymap gives Num Lock (Mod2).
     bool SwitchNumLockOn() const
     {
@@ -755,9 +757,12 @@ private:
 TEST_F(StatusBar, LockKeyPanelsStartFromTheKeyboardsIndicators)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-        GTEST_SKIP() << "no X server to start";
+        GTEST_SKIP() << "no X server to start: Xvfb is not installed (scripts/bootstrap installs it)";
     OwnXServer X;
-    ASSERT_TRUE(X.Running);
+    if (!X.Running)
+        GTEST_SKIP() << "no X server to start: Xvfb did not start or named no display";
+    if (!X.CanReachItsKeyboard())
+        GTEST_SKIP() << "no X library (libX11.so.6) to reach the X server's keyboard";
     ASSERT_TRUE(X.SwitchNumLockOn());
     ASSERT_FALSE(LockKeyObserverInstalled());
     TJXSBPanel* Num = Add(psKeyNumLock);

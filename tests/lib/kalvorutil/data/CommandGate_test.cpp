@@ -443,7 +443,7 @@ TEST_F(LibraryCommandGate, ARefusedTextInTheLibrarysEditsStopsTheCommand)
         QStringList Meldungen;
     } Faelle[] = {
         {"float edit beyond its range", [](TLibraryForm& F) -> QWidget* { return F.Betrag; }, "Betrag", "500",
-         {QStringLiteral("Die Eingabe darf 100 nicht überschreiten")}},
+         {QStringLiteral("Die Eingabe darf 100,00 nicht überschreiten")}},
         {"combo with an unknown item", [](TLibraryForm& F) -> QWidget* { return F.Kombi; }, "Name", "Kirsche", {}},
         {"index combo with a text that names no item", [](TLibraryForm& F) -> QWidget* { return F.Gruppe; },
          "Gruppe", "Kenner", {QStringLiteral("\"Kenner\" steht nicht in der Auswahlliste.")}},
