@@ -38,6 +38,8 @@ const TReference References[] = {
     {"udZahl", "Associate", "edZahl", [](QWidget& W) { return dynamic_cast<TJXUpDown&>(W).Associate(); }},
     {"kalEins", "GroupNext", "kalZwei",
      [](QWidget& W) -> QWidget* { return dynamic_cast<TJXKalender&>(W).GroupNext(); }},
+    {"kalDrei", "GroupPrev", "kalZwei",
+     [](QWidget& W) -> QWidget* { return dynamic_cast<TJXKalender&>(W).GroupPrev(); }},
     {"lineal", "AlignedEdit", "edText", [](QWidget& W) { return dynamic_cast<TJXTabBar&>(W).AlignedEdit(); }},
     {"schalter", "StatusLed", "ledAn", [](QWidget& W) -> QWidget* { return dynamic_cast<TJXSwitch&>(W).StatusLed(); }},
     {"schalter", "StatusMid", "ledMitte",
@@ -60,6 +62,7 @@ TEST(FormReferences, AreSetByNameCheckedWhenTypedKeptAndTiedWhenTheFormIsLoaded)
                                   "  <widget class=\"TJXUpDown\" name=\"udZahl\"/>\n"
                                   "  <widget class=\"TJXKalender\" name=\"kalEins\"/>\n"
                                   "  <widget class=\"TJXKalender\" name=\"kalZwei\"/>\n"
+                                  "  <widget class=\"TJXKalender\" name=\"kalDrei\"/>\n"
                                   "  <widget class=\"QTextEdit\" name=\"edText\"/>\n"
                                   "  <widget class=\"TJXTabBar\" name=\"lineal\"/>\n"
                                   "  <widget class=\"TJXSwitch\" name=\"schalter\"/>\n"
