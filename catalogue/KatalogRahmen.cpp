@@ -121,15 +121,22 @@ bool TKatalogSitzung::SchliessenAbfragen()
         UebersetzungAbschliessen(*T);
     // The texts and the defect groups have no owner row that their editing
     // would put into edit state: they are asked for themselves.
-    bool Offen = false;
+    // A cost bearer typed into is no part of the symbol: it is asked for
+    // itself; a new one nobody typed into goes without a question.
+    bool Offen = KostentraegerGetippt();
     for (TTable* T : {static_cast<TTable*>(&tblJumSym), &tblMatGru, &tblMatVor, &tblRV, &tblGruppe, &tblTexte,
                       &tblGruTexte, static_cast<TTable*>(&tblDefGru)})
         Offen = Offen || InBearbeitung(*T);
-    if (!Offen)
+    if (!Offen) {
+        KostentraegerBeenden();
         return true;
+    }
     MessageBeep(TBeepKind::Question);
     switch (MessageDlg(BearbeitungAbbrechen, mtConfirmation, mbYes | mbNo | mbAbort)) {
     case mrYes:
+        // The cost bearer first: the jumbo and lines stored with the symbol
+        // belong to the cost bearer shown.
+        KostentraegerBeenden();
         PostenWennGefuellt(tblArtNot, "Nummer");
         for (TTable* T : {static_cast<TTable*>(&tblJumSym), &tblGruppe, &tblTexte, &tblGruTexte, &tblMatGru,
                           &tblMatVor, static_cast<TTable*>(&tblDefGru)})
@@ -141,7 +148,7 @@ bool TKatalogSitzung::SchliessenAbfragen()
     case mrNo:
         // The group's rules and spans first: dropping the group would
         // otherwise store its details as the group's view is refreshed.
-        for (TTable* T : {&tblGrNot, &tblSpanne})
+        for (TTable* T : {&tblGrNot, &tblSpanne, static_cast<TTable*>(&tblKoTr)})
             if (InBearbeitung(*T))
                 T->Cancel();
         for (TTable* T : {&tblRV, &tblTexte, &tblGruTexte, &tblGruppe, static_cast<TTable*>(&tblJumSym), &tblMatGru,
