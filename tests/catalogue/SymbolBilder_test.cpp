@@ -11,6 +11,7 @@
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "lib/kalvorutil/chart/ZipBlob.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
 #include "lib/kalvorutil/data/_DBNavigator.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
@@ -28,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
