@@ -148,13 +148,17 @@ bool TKatalogSitzung::SchliessenAbfragen()
     case mrNo:
         // The group's rules and spans first: dropping the group would
         // otherwise store its details as the group's view is refreshed.
-        for (TTable* T : {&tblGrNot, &tblSpanne, static_cast<TTable*>(&tblKoTr)})
+        for (TTable* T : {&tblGrNot, &tblSpanne})
             if (InBearbeitung(*T))
                 T->Cancel();
         for (TTable* T : {&tblRV, &tblTexte, &tblGruTexte, &tblGruppe, static_cast<TTable*>(&tblJumSym), &tblMatGru,
                           &tblMatVor, static_cast<TTable*>(&tblDefGru)})
             if (InBearbeitung(*T))
                 T->Cancel();
+        // The cost bearer last: the jumbo follows it, and a line still being
+        // edited would be stored as the jumbo's lines are read again.
+        if (InBearbeitung(tblKoTr))
+            tblKoTr.Cancel();
         return true;
     default:
         return false;

@@ -2074,3 +2074,94 @@ TEST_F(SymbolEditorTest, ALineTypedBelowTheLastAndLeftWithDownKeepsTheCursor)
     E.S->tblJumSym.Cancel();
     E.hide();
 }
+
+namespace {
+
+// Every stored row of a table file, all its fields, as a second reader sees it.
+QStringList AlleZeilen(const QString& Datenbank, const QString& Tabelle)
+{
+    TTable Leser;
+    Leser.SetDatabaseName(Datenbank);
+    Leser.SetTableName(Tabelle);
+    Leser.ReadOnly = true;
+    Leser.Open();
+    QStringList Zeilen;
+    for (Leser.First(); !Leser.Eof(); Leser.Next()) {
+        QStringList Werte;
+        for (int i = 0; i < Leser.FieldCount(); ++i)
+            Werte << Leser.Fields(i).AsString();
+        Zeilen << Werte.join(QLatin1Char('\t'));
+    }
+    return Zeilen;
+}
+
+// The tables the jumbos page writes: symbols, jumbos, their lines and the
+// cost bearers.
+std::map<QString, QStringList> JumboTabellen()
+{
+    std::map<QString, QStringList> Stand;
+    for (const char* Tabelle : {"GZSJUMSYM.DB", "GZSJUMBO.DB", "GZSJUMZEIL.DB"})
+        Stand[QLatin1String(Tabelle)] = AlleZeilen(QStringLiteral("VozevaRaved"), QLatin1String(Tabelle));
+    Stand[QStringLiteral("GZSKOTR.DB")] = AlleZeilen(QStringLiteral("Daruze"), QStringLiteral("GZSKOTR.DB"));
+    return Stand;
+}
+
+}  // namespace
+
+// A cost bearer and a line of the jumbo typed into, then the editor left by
+// its close box, Esc or "Abbrechen" and the question answered "Nein": every
+// table stays as stored. Dropping the cost bearer's change must not store
+// the line on the way.
+TEST_F(SymbolEditorTest, NeinAfterTypingIntoACostBearerAndALineStoresNothing)
+{
+    enum TWeg { Schliessfeld, Esc, Abbrechen };
+    struct Fall {
+        TWeg Weg;
+        const char* Name;
+        const char* Anzahl;  // each round its own, so that each types a change
+    };
+    for (const Fall& F : {Fall{Schliessfeld, "close box", "7"}, Fall{Esc, "Esc", "8"}, Fall{Abbrechen, "Abbrechen", "9"}}) {
+        SCOPED_TRACE(F.Name);
+        const std::map<QString, QStringList> Vorher = JumboTabellen();
+        TfrmSymbole& E = Gezeigt();
+        ASSERT_TRUE(E.S->tblJumSym.Locate(Counter, Krone, 0));
+        ASSERT_TRUE(E.S->tblJumbo.Locate(Counter, KroneKasse, 0));
+        QApplication::processEvents();
+        ZelleKlicken(E.wwDBGrid1, 0, QStringLiteral("Kostentraeger"));
+        ZelleTippen(E.wwDBGrid1, QStringLiteral("Kostentraeger"), QStringLiteral("Umbenannt"));
+        ASSERT_EQ(E.S->tblKoTr.State(), dsEdit);
+        ASSERT_GT(E.grdZeilen->Model().rowCount(), 0);
+        ZelleKlicken(E.grdZeilen, 0, QStringLiteral("Anzahl"));
+        ZelleTippen(E.grdZeilen, QStringLiteral("Anzahl"), QLatin1String(F.Anzahl));
+        ASSERT_EQ(E.S->tblJumZeil.State(), dsEdit);
+        ASSERT_TRUE(E.S->tblJumZeil.Modified());
+        ExpectQuestion(QStringLiteral("No"), QStringLiteral("Bearbeitung abbrechen."));
+        switch (F.Weg) {
+        case Schliessfeld: E.close(); break;
+        case Esc:
+            // Esc outside the grid, where it is the window's.
+            QTest::mouseClick(E._DBEdit1, Qt::LeftButton);
+            QTest::keyClick(E._DBEdit1, Qt::Key_Escape);
+            break;
+        case Abbrechen: QTest::mouseClick(E.btnCancel, Qt::LeftButton); break;
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(MsgTexts().size(), 1);
+        EXPECT_FALSE(E.isVisible());
+        const std::map<QString, QStringList> Nachher = JumboTabellen();
+        for (const auto& [Tabelle, Zeilen] : Vorher) {
+            const QStringList Jetzt = Nachher.at(Tabelle);
+            QStringList Anders;
+            for (const QString& Z : Jetzt)
+                if (!Zeilen.contains(Z))
+                    Anders << QStringLiteral("+ ") + Z;
+            for (const QString& Z : Zeilen)
+                if (!Jetzt.contains(Z))
+                    Anders << QStringLiteral("- ") + Z;
+            EXPECT_EQ(Jetzt.size(), Zeilen.size()) << Tabelle.toStdString();
+            EXPECT_TRUE(Anders.isEmpty()) << Tabelle.toStdString() << "\n" << Anders.join(QLatin1Char('\n')).toStdString();
+        }
+        Form.reset();
+        TestResponder().Reset();
+    }
+}
