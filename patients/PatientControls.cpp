@@ -5,9 +5,7 @@
 #include "platform/engine/TField.h"
 #include "platform/imaging/Graphic.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QWheelEvent>
 #include <QPixmap>
 #include <QTimer>
 
@@ -137,55 +135,6 @@ void TDBWertCombo::CloseUp()
         QTimer::singleShot(0, this, [this] { AtControlEdge([this] { OnCloseUp(); }); });
     else
         AtControlEdge([this] { OnCloseUp(); });
-}
-
-void TDBWertCombo::WieAusDerListe(const std::function<void()>& Schritt)
-{
-    if (Offen || (!OnDropDown && !OnCloseUp)) {
-        Schritt();
-        return;
-    }
-    if (OnDropDown)
-        AtControlEdge([this] { OnDropDown(); });
-    // The close-up comes also when the step chose nothing: the list the
-    // drop-down narrowed is given back.
-    try {
-        Schritt();
-    } catch (...) {
-        if (OnCloseUp)
-            AtControlEdge([this] { OnCloseUp(); });
-        throw;
-    }
-    if (OnCloseUp)
-        AtControlEdge([this] { OnCloseUp(); });
-}
-
-void TDBWertCombo::wheelEvent(QWheelEvent* Event)
-{
-    WieAusDerListe([&] { QComboBox::wheelEvent(Event); });
-}
-
-void TDBWertCombo::keyPressEvent(QKeyEvent* Event)
-{
-    const Qt::KeyboardModifiers Held = Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    bool Waehlt = false;
-    switch (Event->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End: Waehlt = Held == Qt::NoModifier && !isEditable(); break;
-    default:
-        // A letter looks the entry up among the shown ones.
-        Waehlt = Held == Qt::NoModifier && !isEditable() && !Event->text().isEmpty() && Event->text().at(0).isPrint()
-            && Event->text() != QLatin1String(" ");
-        break;
-    }
-    if (Waehlt)
-        WieAusDerListe([&] { QComboBox::keyPressEvent(Event); });
-    else
-        QComboBox::keyPressEvent(Event);
 }
 
 TDBWertCheck::TDBWertCheck(const QString& Caption, QWidget* Parent) : QCheckBox(Caption, Parent)

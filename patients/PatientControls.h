@@ -46,14 +46,8 @@ protected:
     void focusOutEvent(QFocusEvent* Event) override;
     void showPopup() override;
     void hidePopup() override;
-    // A value chosen on the closed combo by the wheel or the keys takes the
-    // open list's road: the list is prepared as for opening, the step
-    // chooses among what the open list offers, and the close-up follows.
-    void wheelEvent(QWheelEvent* Event) override;
-    void keyPressEvent(QKeyEvent* Event) override;
 
 private:
-    void WieAusDerListe(const std::function<void()>& Schritt);
     void DataChange();
     void UpdateData();
     void CloseUp();
