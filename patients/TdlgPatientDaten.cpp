@@ -121,6 +121,11 @@ TdlgPatientDaten::TdlgPatientDaten(QWidget* Owner) : TForm(Owner)
     // take has then been reported there and the focus kept in the edit.
     for (T_DBEdit* E : {edLastRecall, edIntervall, edLaufzeit})
         E->OnExit = [this](QObject*) { AtControlEdge([this] { edtLastChange(); }); };
+    for (T_DBNavigator* N : {DBNavigator1, DBNavigator2})
+        N->BeforeAction = [this](QObject*, TNavigateBtn Knopf) {
+            if (Knopf != nbDelete && Knopf != nbPost && Knopf != nbRefresh)
+                VorDemWechsel();
+        };
     dsPatient.OnDataChange = [this](TDataSource&, const TField*) { dsPatientDataChange(); };
     dsPatient.OnStateChange = [this](TDataSource&) { dsPatientDataChange(); };
     dtsBuchungX.OnDataChange = [this](TDataSource&, const TField*) { dtsBuchungXDataChange(); };
@@ -727,6 +732,16 @@ void TdlgPatientDaten::FokusUebernehmen()
     }
 }
 
+// Moving to another patient or starting a new one stores what was typed.
+// The table's own move stores a patient only when one of its own fields
+// changed; a change typed into the recall row alone would go unasked.
+void TdlgPatientDaten::VorDemWechsel()
+{
+    FokusUebernehmen();
+    if (PatientBearbeitet(tblPatient, tblRecall) && (tblPatient.State() == dsEdit || tblPatient.State() == dsInsert))
+        tblPatient.Post();
+}
+
 // A new patient typed into without a number is neither stored without one
 // nor dropped: the user is told and the number edit waits for it.
 bool TdlgPatientDaten::NummerFehlt()
@@ -782,8 +797,10 @@ bool TdlgPatientDaten::FormKeyDown(QObject* Control, int Key, Qt::KeyboardModifi
     case Qt::Key_PageDown:
         if (!Ctrl)
             return false;
-        if (!NummerFehlt())
+        if (!NummerFehlt()) {
+            VorDemWechsel();
             Key == Qt::Key_PageUp ? tblPatient.Prior() : tblPatient.Next();
+        }
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down:

@@ -565,6 +565,48 @@ TEST_F(PatientSheetEditTest, ForTheBookingsPatientOkIsDisabledAndACorrectionIsAs
     EXPECT_EQ(GespeicherterName(), QStringLiteral("Albers-Berg"));
 }
 
+// Before, a recall value typed on a stored patient went without a word when
+// the sheet moved on by Ctrl+PgUp/PgDn or a navigator button: the table's
+// move stores a patient only when one of its own fields changed, and gave up
+// the patient with the recall row typed into. Now the move stores both.
+TEST_F(PatientSheetEditTest, ARecallValueTypedIsStoredWhenTheSheetMovesOn)
+{
+    AddPatient(QStringLiteral("P2"), QStringLiteral("Berg"));
+    const auto Knopf = [](T_DBNavigator* TdlgPatientDaten::*Leiste, TNavigateBtn B) {
+        return [Leiste, B](TdlgPatientDaten& S) { QTest::mouseClick((S.*Leiste)->Buttons(B), Qt::LeftButton); };
+    };
+    const std::pair<const char*, std::function<void(TdlgPatientDaten&)>> Wege[] = {
+        {"Ctrl+PgDn", [](TdlgPatientDaten& S) { QTest::keyClick(S.edLaufzeit, Qt::Key_PageDown, Qt::ControlModifier); }},
+        {"Ctrl+PgUp", [](TdlgPatientDaten& S) { QTest::keyClick(S.edLaufzeit, Qt::Key_PageUp, Qt::ControlModifier); }},
+        {"erster", Knopf(&TdlgPatientDaten::DBNavigator1, nbFirst)},
+        {"nächster", Knopf(&TdlgPatientDaten::DBNavigator2, nbNext)},
+        {"letzter", Knopf(&TdlgPatientDaten::DBNavigator2, nbLast)},
+        {"einfügen", Knopf(&TdlgPatientDaten::DBNavigator2, nbInsert)},
+    };
+    int Laufzeit = 30;
+    for (const auto& [Name, Weg] : Wege) {
+        SCOPED_TRACE(Name);
+        TestResponder().Reset();
+        Sheet = std::make_unique<TdlgPatientDaten>();
+        AufP1();
+        ++Laufzeit;
+        Sheet->edLaufzeit->setFocus();
+        QTest::keyClick(Sheet->edLaufzeit, Qt::Key_End);
+        QTest::keyClick(Sheet->edLaufzeit, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClicks(Sheet->edLaufzeit, QString::number(Laufzeit));
+        Weg(*Sheet);
+        ExpectNothingAsked();
+        TTable Recall(&Session);
+        OpenTable(Recall, QStringLiteral("Recall"));
+        QList<int> Gespeichert;
+        for (Recall.First(); !Recall.Eof(); Recall.Next())
+            if (Recall.FieldByName("PatNummer").AsString() == QStringLiteral("P1"))
+                Gespeichert << Recall.FieldByName("Laufzeit").AsInteger();
+        EXPECT_EQ(Gespeichert, QList<int>{Laufzeit});
+        Sheet->hide();
+    }
+}
+
 }  // namespace
 
 namespace {
