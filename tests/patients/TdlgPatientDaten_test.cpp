@@ -572,6 +572,15 @@ TEST_F(PatientSheetEditTest, ForTheBookingsPatientOkIsDisabledAndACorrectionIsAs
 TEST_F(PatientSheetEditTest, ARecallValueTypedIsStoredWhenTheSheetMovesOn)
 {
     AddPatient(QStringLiteral("P2"), QStringLiteral("Berg"));
+    {
+        TTable Recall(&Session);
+        OpenTable(Recall, QStringLiteral("Recall"));
+        Recall.Append();
+        Recall.FieldByName("PatNummer").SetAsString(QStringLiteral("P1"));
+        Recall.FieldByName("Intervall").SetAsInteger(6);
+        Recall.FieldByName("Laufzeit").SetAsInteger(48);
+        Recall.Post();
+    }
     const auto Knopf = [](T_DBNavigator* TdlgPatientDaten::*Leiste, TNavigateBtn B) {
         return [Leiste, B](TdlgPatientDaten& S) { QTest::mouseClick((S.*Leiste)->Buttons(B), Qt::LeftButton); };
     };
