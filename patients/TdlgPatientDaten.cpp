@@ -293,6 +293,11 @@ QWidget* TdlgPatientDaten::PageAllgemein()
     RecallForm->addRow(QStringLiteral("Teilnehmer seit"), edPatDatum = BoundEdit(Recall, dsRecall, "PatDatum"));
     RecallForm->addRow(QStringLiteral("E-Mail-Adresse"), edKontaktMail = BoundEdit(Recall, dsRecall, "KontaktMail"));
     RecallForm->addRow(QStringLiteral("Handy-Nummer"), edKontaktSMS = BoundEdit(Recall, dsRecall, "KontaktSMS"));
+    // Storing the patient writes its own e-mail address and mobile number
+    // into the recall row: what was typed here would be replaced unseen.
+    // They are changed with the patient's address above.
+    for (T_DBEdit* E : {edKontaktMail, edKontaktSMS})
+        E->SetReadOnly(true);
 
     auto* Dokumente = new QWidget(Page);
     auto* DokLayout = new QVBoxLayout(Dokumente);

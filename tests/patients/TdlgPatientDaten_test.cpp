@@ -616,6 +616,32 @@ TEST_F(PatientSheetEditTest, ARecallValueTypedIsStoredWhenTheSheetMovesOn)
     }
 }
 
+// Before, an e-mail address or mobile number typed into the recall box was
+// replaced unseen by the patient's own when the patient was stored. The
+// recall box shows them read-only; typed into the patient's address they
+// reach the recall row.
+TEST_F(PatientSheetEditTest, TheRecallContactIsThePatientsAndTypedThere)
+{
+    AddPatient(QStringLiteral("P2"), QStringLiteral("Berg"));
+    AufP1();
+    for (T_DBEdit* E : {Sheet->edKontaktMail, Sheet->edKontaktSMS}) {
+        E->setFocus();
+        QTest::keyClicks(E, QStringLiteral("0170"));
+        EXPECT_EQ(E->text(), QString());
+    }
+    Sheet->edMail->setFocus();
+    QTest::keyClicks(Sheet->edMail, QStringLiteral("kontakt@x.de"));
+    Sheet->edMobil->setFocus();
+    QTest::keyClicks(Sheet->edMobil, QStringLiteral("0170 123"));
+    QTest::mouseClick(Sheet->DBNavigator2->Buttons(nbLast), Qt::LeftButton);
+    ExpectNothingAsked();
+    TTable Recall(&Session);
+    OpenTable(Recall, QStringLiteral("Recall"));
+    ASSERT_TRUE(Recall.Locate(QStringLiteral("PatNummer"), QStringLiteral("P1"), 0));
+    EXPECT_EQ(Recall.FieldByName("KontaktMail").AsString(), QStringLiteral("kontakt@x.de"));
+    EXPECT_EQ(Recall.FieldByName("KontaktSMS").AsString(), QStringLiteral("0170 123"));
+}
+
 }  // namespace
 
 namespace {
