@@ -58,6 +58,7 @@
 
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -276,6 +277,30 @@ const TRunde Runden[] = {
     {Abbrechen, "No", "Abbrechen, Nein"},
 };
 
+// "Abbrechen" is the answer that keeps the window open with what was typed.
+// A question offering "Ja", "Nein" and "Abbruch" has no "Abbrechen": there
+// "Abbruch" is that answer (answered "Cancel" it would get the box's Esc
+// value, "Nein", and drop the work). Each of the next questions, up to
+// Fragen, gets the one its buttons offer.
+class TBleibenAntwort : public MsgResponder {
+public:
+    explicit TBleibenAntwort(int Fragen) : Offen(Fragen) { SetMsgResponder(this); }
+    ~TBleibenAntwort() override { SetMsgResponder(&TestResponder()); }
+    MsgAnswer Answer(const MsgRequest& Request) override
+    {
+        if (Offen > 0 && Request.Kind != MsgRequest::TKind::Beep && !Request.NeedsNoAnswer()) {
+            --Offen;
+            const QList<int> Knoepfe = Request.ButtonValues();
+            TestResponder().Add(!Knoepfe.contains(msgAbbrechen) && Knoepfe.contains(msgAbbruch) ? QStringLiteral("Abort")
+                                                                                               : QStringLiteral("Cancel"));
+        }
+        return TestResponder().Answer(Request);
+    }
+
+private:
+    int Offen;
+};
+
 // One value typed: where, what the control showed, and into which table.
 struct TGetippt {
     QPointer<QWidget> Steuer;
@@ -419,6 +444,12 @@ QString JedesSteuerTest::Eintippen(QWidget& Fenster, QWidget& W, const QString& 
             // The cell editor shows what the cell took.
             if (auto* Zelle = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
                 return Zelle->text();
+            // A row the grid does not let the user type into (no editor
+            // opened, the row untouched) took nothing.
+            const TDataSet* D = Gitter->DataSource() ? Gitter->DataSource()->DataSet() : nullptr;
+            const bool Bearbeitet = D && D->Active() && (D->State() == dsEdit || D->State() == dsInsert) && D->Modified();
+            if (QApplication::focusWidget() == Gitter && !Bearbeitet)
+                return QString();
             return Eigener;
         }
         return QString();
@@ -803,8 +834,19 @@ void JedesSteuerTest::Besuchen(QWidget& Fenster, const QString& Name)
     const QString Stelle = Name + QStringLiteral(" › ") + QString::fromUtf8(R.Name);
     Befehle_ << Name + QStringLiteral(" › ") + QString::fromUtf8(R.Name);
     // A window may confirm its question once more; both get the round's answer.
-    ExpectQuestion(QLatin1String(R.Antwort));
-    ExpectQuestion(QLatin1String(R.Antwort));
+    std::optional<TBleibenAntwort> Bleiben;
+    if (QLatin1String(R.Antwort) == QLatin1String("Cancel")) {
+        Bleiben.emplace(2);
+    } else {
+        ExpectQuestion(QLatin1String(R.Antwort));
+        ExpectQuestion(QLatin1String(R.Antwort));
+    }
+    // "Abbrechen" keeps what the window showed as it was left: a field's own
+    // leave step may have changed a value while the rest was typed.
+    QHash<QWidget*, QString> VorDemWeg;
+    for (const TGetippt& G : Getippt)
+        if (G.Steuer)
+            VorDemWeg.insert(G.Steuer.data(), Gezeigt(G.Steuer));
     const TTabellenstand Vorher = Stand();
     try {
         switch (R.Weg) {
@@ -826,6 +868,7 @@ void JedesSteuerTest::Besuchen(QWidget& Fenster, const QString& Name)
     } catch (const std::exception& E) {
         Befund(Stelle, QStringLiteral("Fehler: ") + QString::fromUtf8(E.what()));
     }
+    Bleiben.reset();
     const QStringList Gefragt = MsgTexts();
     TestResponder().Reset();
     const bool Bleibt = Offen();
@@ -845,7 +888,7 @@ void JedesSteuerTest::Besuchen(QWidget& Fenster, const QString& Name)
             Befund(Stelle, QStringLiteral("geht trotz Abbrechen"));
         if (Antwort == QLatin1String("Cancel") && Bleibt)
             for (const TGetippt& G : Getippt)
-                if (G.Steuer && !Gleich(Gezeigt(G.Steuer), G.Wert))
+                if (G.Steuer && !Gleich(Gezeigt(G.Steuer), VorDemWeg.value(G.Steuer.data())))
                     Befund(Stelle + QStringLiteral(" › ") + G.Name, QStringLiteral("zeigt nach Abbrechen nicht mehr, was getippt war"));
     } else if (!Bleibt && !FuerDenAufrufer && !Gefragt.join(QLatin1Char(' ')).contains(QStringLiteral("verwerfen"))) {
         // "Ja": each value shown is stored.
