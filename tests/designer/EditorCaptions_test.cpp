@@ -173,19 +173,22 @@ TEST(DesignerEditors, EveryFileDialogHasAGermanTitle)
         QStringList Texts;
         WhenShown<QFileDialog>([&Title, &Texts](QFileDialog& D) {
             Title = D.windowTitle();
+            // Without the accelerator marks: the toolkit sets the accept
+            // button's text twice, first without one, then with one once the
+            // folder is read, and which the check sees depends on timing.
             for (QLabel* L : D.findChildren<QLabel*>())
-                Texts << L->text();
+                Texts << QString(L->text()).remove(QLatin1Char('&'));
             for (QAbstractButton* B : D.findChildren<QAbstractButton*>())
-                Texts << B->text();
+                Texts << QString(B->text()).remove(QLatin1Char('&'));
             D.reject();
         });
         C.Open();
         EXPECT_EQ(Title.toStdString(), C.Title);
         // The plugin speaks German from its start: the toolkit's own labels
         // and buttons of the file dialog too.
-        for (const char* German : {"Suchen in:", "Datei&name:", "Dateien des Typs:", "&Öffnen", "Abbrechen"})
+        for (const char* German : {"Suchen in:", "Dateiname:", "Dateien des Typs:", "Öffnen", "Abbrechen"})
             EXPECT_TRUE(Texts.contains(QString::fromUtf8(German))) << German << " in " << Texts.join('|').toStdString();
-        for (const char* English : {"Look in:", "File name:", "Files of type:", "&Open", "Cancel"})
+        for (const char* English : {"Look in:", "File name:", "Files of type:", "Open", "Cancel"})
             EXPECT_FALSE(Texts.contains(QLatin1String(English))) << English;
     }
     Form->close();
