@@ -22,6 +22,23 @@ void AtControlEdge(F&& Step)
     }
 }
 
+// Runs a step as AtControlEdge does and tells whether it raised, for a
+// control that keeps the focus when what it hands in is refused.
+template <class F>
+bool RaisesAtControlEdge(F&& Step)
+{
+    bool Raised = false;
+    AtControlEdge([&] {
+        try {
+            Step();
+        } catch (...) {
+            Raised = true;
+            throw;
+        }
+    });
+    return Raised;
+}
+
 // A form's key preview: a key press goes to Handler(key, modifiers) before
 // the control gets it; true when the handler used the key up. A handler that
 // raised has shown its error there and counts as RaisedUsesKey says.

@@ -521,16 +521,7 @@ void TJXPathEdit::focusOutEvent(QFocusEvent* Event)
         QLineEdit::focusOutEvent(Event);
         return;
     }
-    bool Failed = false;
-    AtControlEdge([&] {
-        try {
-            ValidatePath();
-        } catch (...) {
-            Failed = true;
-            throw;
-        }
-    });
-    if (Failed) {
+    if (RaisesAtControlEdge([&] { ValidatePath(); })) {
         setFocus();
         selectAll();
         KeepFocusAgainstPress(*this, *Event);
@@ -695,16 +686,7 @@ void TJXDBButtonEdit::focusInEvent(QFocusEvent* Event)
 
 void TJXDBButtonEdit::focusOutEvent(QFocusEvent* Event)
 {
-    bool Failed = false;
-    AtControlEdge([&] {
-        try {
-            FDataLink.UpdateRecord();
-        } catch (...) {
-            Failed = true;
-            throw;
-        }
-    });
-    if (Failed) {
+    if (RaisesAtControlEdge([&] { FDataLink.UpdateRecord(); })) {
         setFocus();
         selectAll();
         KeepFocusAgainstPress(*this, *Event);

@@ -856,14 +856,7 @@ void TJXCustomDBComboBox::focusOutEvent(QFocusEvent* Event)
     bool Failed = false;
     AtControlEdge([&] { Failed = !ExitCheck(); });
     if (!Failed)
-        AtControlEdge([&] {
-            try {
-                FDataLink.UpdateRecord();
-            } catch (...) {
-                Failed = true;
-                throw;
-            }
-        });
+        Failed = RaisesAtControlEdge([&] { FDataLink.UpdateRecord(); });
     if (Failed) {
         setFocus();
         selectAll();

@@ -43,16 +43,7 @@ bool LeavesTheEdit(const QFocusEvent& Event)
 // edit keeps the focus with its text selected for correcting.
 bool LeaveOrKeepFocus(QLineEdit& Edit, bool& Focused, const std::function<void()>& Leave)
 {
-    bool Failed = false;
-    AtControlEdge([&] {
-        try {
-            Leave();
-        } catch (...) {
-            Failed = true;
-            throw;
-        }
-    });
-    if (!Failed)
+    if (!RaisesAtControlEdge(Leave))
         return true;
     Focused = true;
     Edit.setFocus();
@@ -1371,18 +1362,7 @@ void TJXDBFloatEdit::focusOutEvent(QFocusEvent* Event)
         QLineEdit::focusOutEvent(Event);
         return;
     }
-    bool Failed = false;
-    if (Typed() || FDataLink.Editing()) {
-        AtControlEdge([&] {
-            try {
-                FDataLink.UpdateRecord();
-            } catch (...) {
-                Failed = true;
-                throw;
-            }
-        });
-    }
-    if (Failed) {
+    if ((Typed() || FDataLink.Editing()) && RaisesAtControlEdge([&] { FDataLink.UpdateRecord(); })) {
         setFocus();
         selectAll();
         KeepFocusAgainstPress(*this, *Event);
