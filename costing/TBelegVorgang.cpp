@@ -8,6 +8,7 @@
 #include "plan/FestzuschussAblage.h"
 #include "plan/PlanGrenze.h"
 #include "plan/PlanSitzung.h"
+#include "platform/engine/TTable.h"
 #include "platform/engine/TTransactionScope.h"
 #include "platform/os/Exception.h"
 #include "platform/os/Format.h"
@@ -292,6 +293,32 @@ void TBelegVorgang::SaveBooking(bool Save)
         Sitzung()->ArbeitskopieLoslassen();
 }
 
+// The working copy the screen shows, else the booking the voucher names.
+// Once a discard removed the copy, the screen still shows its number while
+// the voucher stays in edit: a later save must not name a booking that is
+// gone, nor delete the stored plan in favour of it.
+int TBelegVorgang::GezeigteKopie(int ZS)
+{
+    TPlanSitzung* S = Sitzung();
+    TTable& Gezeigt = S->tblBuchung;
+    if (!Gezeigt.Active() || Gezeigt.IsEmpty())
+        return ZS;
+    const int Kopie = S->GezeigteBuchung();
+    if (Kopie == ZS)
+        return ZS;
+    try {
+        TTable Buchungen;
+        Buchungen.SetDatabaseName(QStringLiteral("Daruze"));
+        Buchungen.SetTableName(QStringLiteral("BUCHUNG.DB"));
+        Buchungen.SetIndexFieldNames(QStringLiteral("Buchungs-Nr"));
+        Buchungen.Open();
+        return Buchungen.FindKey({Kopie}) ? Kopie : ZS;
+    } catch (const std::exception&) {
+        // Unreadable: a discard still tries to drop the copy shown.
+        return Kopie;
+    }
+}
+
 bool TBelegVorgang::BuchungAbschliessen(bool Save)
 {
     TPlanSitzung* S = Sitzung();
@@ -314,7 +341,7 @@ bool TBelegVorgang::BuchungAbschliessen(bool Save)
     // The voucher names the stored plan (or, new, the booking it got); the
     // screen shows the working copy.
     const int ZS = B.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger();
-    const int Kopie = Gezeigt.Active() && !Gezeigt.IsEmpty() ? S->GezeigteBuchung() : ZS;
+    const int Kopie = GezeigteKopie(ZS);
     // A voucher made only to show a typical work goes again unless it is saved.
     const bool NurFuerTypisch = TypischerBelegUngespeichert != 0 && Kopie == H.AlteBuchung &&
                                 B.FieldByName(QStringLiteral("Referenz")).AsInteger() == TypischerBelegUngespeichert;

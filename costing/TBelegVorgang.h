@@ -74,6 +74,7 @@ private:
     // Saves or discards the booking of the voucher in edit.
     // False when the working copy could not be removed (it stays marked).
     bool BuchungAbschliessen(bool Save);
+    int GezeigteKopie(int ZS);
     // Appends a voucher with its next reference and order number in one
     // write transaction; Fuellen completes and posts the row. A failure
     // leaves no row and the cursor out of edit.

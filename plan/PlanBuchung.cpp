@@ -26,6 +26,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 namespace {
 const QChar CR(13);
@@ -420,6 +421,16 @@ bool TPlanSitzung::VerlasseneKopieEntfernen(const Arbeitskopien::TMarke& Marke)
     // The voucher is written only where it names the booking that goes,
     // through the host's cursor (with the voucher's mirror); one the host
     // has in edit waits for a later walk.
+    // The host's cursor goes back to the voucher it stood on.
+    QVariantList Vorher;
+    const auto Zurueck = qScopeGuard([&] {
+        if (Vorher.isEmpty() || !frmMain)
+            return;
+        try {
+            frmMain->tblBelege.Locate(QStringLiteral("Referenz;BelegSplit"), Vorher, 0);
+        } catch (const std::exception&) {
+        }
+    });
     auto Beleg = [&]() -> TTable* {
         if (!frmMain)
             return nullptr;
@@ -428,6 +439,9 @@ bool TPlanSitzung::VerlasseneKopieEntfernen(const Arbeitskopien::TMarke& Marke)
             return nullptr;
         B.CancelRange();
         B.Refresh();
+        if (!B.IsEmpty())
+            Vorher = {B.FieldByName(QStringLiteral("Referenz")).AsInteger(),
+                      B.FieldByName(QStringLiteral("BelegSplit")).AsInteger()};
         return B.Locate(QStringLiteral("Referenz;BelegSplit"), QVariantList{Referenz, 0}, 0) ? &B : nullptr;
     };
     if (Marke.Buchung == 0) {

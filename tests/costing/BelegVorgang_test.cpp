@@ -308,7 +308,9 @@ TEST_F(VoucherTest, TheThreeVoucherStatesSavedAndDiscarded)
             PlanSucheAuf(100);
             ASSERT_TRUE(H->OpenVoucher(false, F.Zustand == 2 ? 17 : 0));
             EXPECT_EQ(Referenz(), 100);
-            EXPECT_EQ(ZS(), F.Zustand == 1 ? 18 : 17);
+            // The voucher names the stored plan; the screen shows the copy.
+            EXPECT_EQ(ZS(), 17);
+            EXPECT_EQ(S->GezeigteBuchung(), F.Zustand == 1 ? 18 : 17);
             EXPECT_EQ(H->AlteBuchung, 17);
         }
         H->SaveBooking(F.Speichern);
@@ -325,18 +327,39 @@ TEST_F(VoucherTest, TheThreeVoucherStatesSavedAndDiscarded)
     }
 }
 
+// "Nein" to an opened plan, then a command that saves the voucher before it
+// goes on ("&Neu"): the voucher goes on naming the stored plan, which stays
+// whole. The save named the dropped copy and deleted the stored plan.
+TEST_F(VoucherTest, ASaveAfterADiscardKeepsTheStoredPlan)
+{
+    GespeicherterBeleg(100, 17);
+    const qsizetype Zeilen = Spalte("GZSPlanung.db", "Buchung").count(QStringLiteral("17"));
+    ASSERT_GT(Zeilen, 0);
+    PlanSucheAuf(100);
+    ASSERT_TRUE(H->OpenVoucher(false));
+    ASSERT_NE(S->GezeigteBuchung(), 17);
+    H->SaveBooking(false);
+    ASSERT_TRUE(H->NewVoucher(true));
+    EXPECT_EQ(GespeicherteZS(100), 17);
+    EXPECT_TRUE(Spalte("BUCHUNG.DB", "Buchungs-Nr").contains(QStringLiteral("17")));
+    EXPECT_EQ(Spalte("GZSPlanung.db", "Buchung").count(QStringLiteral("17")), Zeilen);
+}
+
 TEST_F(VoucherTest, AFailureRightAfterABookingIsDeletedNeverLeavesAVoucherPointingToIt)
 {
     struct Fall {
         const char* Name;
         bool Geoeffnet;
         std::function<void()> Schritt;
+        // A discard writes nothing that must succeed: it goes on, and what
+        // stays is left to its mark.
+        bool Meldet;
     };
     const Fall Faelle[] = {
-        {"neuer Beleg verworfen", false, [&] { H->SaveBooking(false); }},
-        {"geoeffneter Beleg verworfen", true, [&] { H->SaveBooking(false); }},
-        {"geoeffneter Beleg gespeichert", true, [&] { H->SaveBooking(true); }},
-        {"Beleg geloescht", true, [&] { H->DeleteVoucher(); }},
+        {"neuer Beleg verworfen", false, [&] { H->SaveBooking(false); }, false},
+        {"geoeffneter Beleg verworfen", true, [&] { H->SaveBooking(false); }, false},
+        {"geoeffneter Beleg gespeichert", true, [&] { H->SaveBooking(true); }, true},
+        {"Beleg geloescht", true, [&] { H->DeleteVoucher(); }, true},
     };
     for (const Fall& F : Faelle) {
         SCOPED_TRACE(F.Name);
@@ -352,7 +375,11 @@ TEST_F(VoucherTest, AFailureRightAfterABookingIsDeletedNeverLeavesAVoucherPointi
             ASSERT_TRUE(H->NewVoucher(false));
         }
         S->AbbruchNachLoeschen = true;
-        EXPECT_THROW(F.Schritt(), Exception);
+        if (F.Meldet) {
+            EXPECT_THROW(F.Schritt(), Exception);
+        } else {
+            EXPECT_NO_THROW(F.Schritt());
+        }
         S->AbbruchNachLoeschen = false;
         if (H->tblBelege.State() != dsBrowse)
             H->tblBelege.Cancel();
@@ -806,8 +833,9 @@ TEST_F(VoucherTest, TheNextStartDiscardsOnlyTheUnsavedNewPlanThisStationLeft)
         }
         EXPECT_EQ(Spalte("GZSRVPOS.DB", "Referenz"), Verworfen ? Keine : Beleg);
         // A voucher another station holds waits, marked, for a later start.
-        if (Fall != AnderswoGezeigt)
+        if (Fall != AnderswoGezeigt) {
             EXPECT_EQ(Arbeitskopien::Alle(), QSet<int>());
+        }
     }
 }
 
@@ -1104,7 +1132,7 @@ QStringList Gelistet(TTable& Belege, int Referenz)
 // A station of its own program folder and name on a data folder: its start
 // as the program makes it, then what the parent tells it, a line each:
 // "listet R" (the bookings its plan search lists for voucher R), "neu" (the
-// start screen's new plan, its voucher's reference told), "oeffnen R"
+// reference of the start screen's new plan), "oeffnen R"
 // (the plan chosen there, as "Ö&ffnen" takes it), "aendern Z" (a crown on
 // tooth Z of level 1, unsaved), "zeilen" (the plan records on screen),
 // "speichern", "ende" (the close, "Nein"). A station told nothing more
@@ -1128,6 +1156,8 @@ QUORBEL_CHILD_ENTRY(Station)
     auto S = std::make_unique<EchteSitzung>();
     S->Erstellen();
     S->VerlasseneArbeitskopieVerwerfen();
+    // As the program starts: on a new plan of its own.
+    H->Belege().StartWithoutHandover();
     ChildSay(QStringLiteral("ready"));
     for (QString Zeile = ChildHear(); !Zeile.isEmpty(); Zeile = ChildHear()) {
         const QString Befehl = Zeile.section(QLatin1Char(' '), 0, 0);
@@ -1149,7 +1179,6 @@ QUORBEL_CHILD_ENTRY(Station)
                                           {"Jumbo", 1}});
                 ChildSay(QStringLiteral("geaendert"));
             } else if (Befehl == QLatin1String("neu")) {
-                H->StartWithoutHandover();
                 ChildSay(QString::number(H->tblBelege.FieldByName(QStringLiteral("Referenz")).AsInteger()));
             } else if (Befehl == QLatin1String("zeilen")) {
                 ChildSay(Planzeilen(S->GezeigteBuchung()).join(QLatin1Char(',')));
@@ -1208,6 +1237,8 @@ TEST_F(VoucherTest, AStationKilledWithAChangedPlanLeavesTheStoredPlanWholeForEve
     Settings.ComputerName = QStringLiteral("STATION-B");
     Settings.TerminalServerMode = false;
     GespeicherterBeleg(41, 300);
+    // This station stands on a plan of its own.
+    GespeicherterBeleg(40, 290);
     H->tblBelege.Refresh();
     const QStringList Gespeichert{QStringLiteral("1:16")};
 
@@ -1232,6 +1263,7 @@ TEST_F(VoucherTest, AStationKilledWithAChangedPlanLeavesTheStoredPlanWholeForEve
     H->OpenVoucher(false);
     const int KopieB = S->GezeigteBuchung();
     EXPECT_EQ(Planzeilen(KopieB), Gespeichert);
+    ExpectQuestion(QStringLiteral("Ignore"), QStringLiteral("Sie haben keinen Patienten zugeordnet."));
     S->btnOKClick();
     const int GespeichertB = GespeicherteZS(41);
     EXPECT_EQ(Planzeilen(GespeichertB), Gespeichert);
@@ -1281,6 +1313,8 @@ TEST_F(VoucherTest, AnotherStationsBlankPlanIsNeverListed)
     QTemporaryDir ProgrammA;
     ASSERT_TRUE(ProgrammA.isValid());
     GespeicherterBeleg(41, 300);
+    // This station stands on a plan of its own.
+    GespeicherterBeleg(40, 290);
     H->tblBelege.Refresh();
     TStation A(DataDir(), ProgrammA.path(), QStringLiteral("STATION-A"));
     ASSERT_EQ(A.Fehler, QString());
@@ -1321,6 +1355,8 @@ TEST_F(VoucherTest, ACopyOfTheDataFolderAKilledStationLeftShowsEachPlanOnceAsSto
     QTemporaryDir ProgrammA, ProgrammC, Ablage;
     ASSERT_TRUE(ProgrammA.isValid() && ProgrammC.isValid() && Ablage.isValid());
     GespeicherterBeleg(41, 300);
+    // This station stands on a plan of its own.
+    GespeicherterBeleg(40, 290);
     {
         TStation A(DataDir(), ProgrammA.path(), QStringLiteral("STATION-A"));
         ASSERT_EQ(A.Fehler, QString());
