@@ -436,7 +436,7 @@ TEST_F(PlanAnsehenTest, OnAFullDiskTheSaveTellsOnceAndNoAtTheCloseAddsNoBox)
         Zeigen(F);
         KroneSpeichern(F);
         ASSERT_FALSE(HasFatalFailure());
-        PatientTippen(F);
+        Klicken(F, 22);
         ASSERT_TRUE(F.Sitzung->PlanUngespeichert());
         TestResponder().Reset();
         Voll.emplace(1000);
@@ -1159,17 +1159,19 @@ TEST_F(PlanAnsehenTest, ASavedPlanLeftOpenStaysHeldAndABookingDeletedElsewhereIs
         const QStringList Zeilen = Planzeilen();
         EXPECT_TRUE(std::none_of(Zeilen.begin(), Zeilen.end(), [&](const QString& Z) { return Z.startsWith(Verloren); }))
             << Zeilen.join(S(" ")).toStdString();
-        // The voucher points at the booking shown, which exists; the list and
-        // the chart show the same plan, the one saved: the crown on 21,
-        // nothing on 22.
+        // The voucher names a stored booking that exists, the screen its
+        // working copy; the list and the chart show the same plan, the one
+        // saved: the crown on 21, nothing on 22.
         const int Jetzt = F.Sitzung->GezeigteBuchung();
+        const int Gespeichert = H->tblBelege.FieldByName(S("ZS_Referenz")).AsInteger();
         TTable Buchungen;
         Buchungen.SetDatabaseName(S("Daruze"));
         Buchungen.SetTableName(S("BUCHUNG.DB"));
         Buchungen.SetIndexFieldNames(S("Buchungs-Nr"));
         Buchungen.Open();
         EXPECT_TRUE(Buchungen.FindKey({Jetzt}));
-        EXPECT_EQ(H->tblBelege.FieldByName(S("ZS_Referenz")).AsInteger(), Jetzt);
+        EXPECT_TRUE(Buchungen.FindKey({Gespeichert}));
+        EXPECT_NE(Gespeichert, Buchung);
         F.Sitzung->tblPlanung.Refresh();
         EXPECT_EQ(F.Sitzung->tblPlanung.RecordCount(), 1);
         EXPECT_EQ(F.ZahnSchemaPhoto->GetSymbols(21).Count(), 1);
