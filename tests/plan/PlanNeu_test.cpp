@@ -109,7 +109,9 @@ TEST_F(NewPlanTest, CancelLeavesEverythingAndALaterSaveStillSavesThePlan)
 
     S->btnOKClick();
     EXPECT_EQ(BelegFeld(AltBeleg, "NichtGespeichert").toBool(), false);
-    EXPECT_EQ(BelegFeld(AltBeleg, "ZS_Referenz").toInt(), Alt);
+    // The voucher names the stored plan; the screen goes on on its copy.
+    EXPECT_EQ(BelegFeld(AltBeleg, "ZS_Referenz").toInt(), H->AlteBuchung);
+    EXPECT_NE(H->AlteBuchung, Alt);
     EXPECT_EQ(BelegFeld(AltBeleg, "Arbeitsart").toString(), QStringLiteral("Krone"));
     EXPECT_FALSE(S->PlanUngespeichert());
 }
