@@ -200,8 +200,8 @@ void TSchritteSeite::Fuellen()
 void TSchritteSeite::SeiteBetreten()
 {
     Schritte.SeiteBetreten();
-    btnSpeichern->setEnabled(false);
-    btnAbbrechen->setEnabled(false);
+    btnSpeichern->setEnabled(Schritte.KnoepfeAktiv());
+    btnAbbrechen->setEnabled(Schritte.KnoepfeAktiv());
 }
 
 void TSchritteSeite::lcbKundenNummerCloseUp()

@@ -121,15 +121,22 @@ bool TKatalogSitzung::SchliessenAbfragen()
         UebersetzungAbschliessen(*T);
     // The texts and the defect groups have no owner row that their editing
     // would put into edit state: they are asked for themselves.
-    bool Offen = false;
+    // A cost bearer typed into is no part of the symbol: it is asked for
+    // itself; a new one nobody typed into goes without a question.
+    bool Offen = KostentraegerGetippt();
     for (TTable* T : {static_cast<TTable*>(&tblJumSym), &tblMatGru, &tblMatVor, &tblRV, &tblGruppe, &tblTexte,
                       &tblGruTexte, static_cast<TTable*>(&tblDefGru)})
         Offen = Offen || InBearbeitung(*T);
-    if (!Offen)
+    if (!Offen) {
+        KostentraegerBeenden();
         return true;
+    }
     MessageBeep(TBeepKind::Question);
     switch (MessageDlg(BearbeitungAbbrechen, mtConfirmation, mbYes | mbNo | mbAbort)) {
     case mrYes:
+        // The cost bearer first: the jumbo and lines stored with the symbol
+        // belong to the cost bearer shown.
+        KostentraegerBeenden();
         PostenWennGefuellt(tblArtNot, "Nummer");
         for (TTable* T : {static_cast<TTable*>(&tblJumSym), &tblGruppe, &tblTexte, &tblGruTexte, &tblMatGru,
                           &tblMatVor, static_cast<TTable*>(&tblDefGru)})
@@ -148,6 +155,10 @@ bool TKatalogSitzung::SchliessenAbfragen()
                           &tblMatVor, static_cast<TTable*>(&tblDefGru)})
             if (InBearbeitung(*T))
                 T->Cancel();
+        // The cost bearer last: the jumbo follows it, and a line still being
+        // edited would be stored as the jumbo's lines are read again.
+        if (InBearbeitung(tblKoTr))
+            tblKoTr.Cancel();
         return true;
     default:
         return false;

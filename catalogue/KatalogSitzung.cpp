@@ -383,6 +383,7 @@ void TKatalogSitzung::Schliessen()
     }
     Oeffnet = false;
     PraxisModus = false;
+    Draufsichten.Verwerfen();
     ModulAufLabor();
     Geschlossen = true;
 }
@@ -523,7 +524,7 @@ void TKatalogSitzung::dsJumSymUpdateData()
         GetipptesUebernehmen();
     }
     const bool DetailGetippt = (Bearbeitet(tblJumZeil) && tblJumZeil.Modified())
-        || (Bearbeitet(tblJumbo) && tblJumbo.Modified()) || !JumbosVorab.empty();
+        || (Bearbeitet(tblJumbo) && tblJumbo.Modified()) || !JumbosVorab.empty() || !Draufsichten.Leer();
     if (DetailGetippt && !tblJumSym.Modified()) {
         TField& Neu = tblJumSym.FieldByName(QStringLiteral("KD_NEU"));
         Neu.SetValue(Neu.Value());
@@ -551,6 +552,7 @@ void TKatalogSitzung::ZeileBeenden()
 
 void TKatalogSitzung::tblJumSymBeforeCancel(TDataSet&)
 {
+    Draufsichten.Verwerfen();
     Abbrechen(tblJumZeil);
     Abbrechen(tblJumbo);
     JumbosZuruecknehmen();
@@ -617,6 +619,11 @@ void TKatalogSitzung::tblJumSymAfterPost(TDataSet&)
     if (SymbolIntern)
         return;
     NeuesSymbol.reset();
+    if (!Draufsichten.Leer()) {
+        Draufsichten.Speichern(tblTmpSymbole);
+        if (tblSymbole.Active())
+            tblSymbole.Refresh();
+    }
     // The jumbo and line worked on stay shown: the post reads the symbol's
     // jumbos anew, from the first.
     const std::optional<int> Jumbo = std::exchange(JumboVorPost, std::nullopt);
@@ -1041,6 +1048,9 @@ void TKatalogSitzung::Umschalten(bool Praxis)
 {
     Geschlossen = false;
     ZeileBeenden();
+    // The cost bearer typed into goes with the table it belongs to; a new
+    // row nobody typed into goes without being stored.
+    KostentraegerBeenden();
     PraxisModus = Praxis;
     MatBearbSichtbar = !Praxis;
     LetzteLeistungsListe = Praxis ? TdlgZaArtikelSuchen::AktuelleListe : TdlgArtikelSuchen::StartListe();
@@ -1094,18 +1104,35 @@ void TKatalogSitzung::ModulAufLabor()
 // ---------------------------------------------------------------------------
 // Cost bearers
 
+bool TKatalogSitzung::KostentraegerGetippt() const
+{
+    return Bearbeitet(tblKoTr) && tblKoTr.Modified();
+}
+
+void TKatalogSitzung::KostentraegerBeenden()
+{
+    if (!Bearbeitet(tblKoTr))
+        return;
+    tblKoTr.UpdateRecord();
+    if (KostentraegerGetippt())
+        tblKoTr.Post();
+    else
+        tblKoTr.Cancel();
+}
+
 void TKatalogSitzung::dsKoTrDataChange(const TField* Field)
 {
     if (Field || Oeffnet || !tblJumbo.Active() || tblJumbo.IsEmpty() || !tblKoTr.Active())
         return;
-    // Going into edit, or a field set while editing, calculates the jumbo's
-    // cost bearer anew; the lines then follow it.
+    // The jumbo's cost bearer is calculated anew and the lines follow it.
+    // Looking at another cost bearer's lines changes nothing: a jumbo at
+    // rest is read again, not put into edit, so the close has nothing to ask.
     if (tblJumbo.State() == dsBrowse) {
-        tblJumbo.Edit();
-    } else {
-        TField& Symbol = tblJumbo.FieldByName(QStringLiteral("JumSym"));
-        Symbol.SetValue(Symbol.Value());
+        tblJumbo.Refresh();
+        return;
     }
+    TField& Symbol = tblJumbo.FieldByName(QStringLiteral("JumSym"));
+    Symbol.SetValue(Symbol.Value());
     tblJumbo.DataEvent(deDataSetChange);
 }
 

@@ -5,6 +5,7 @@
 // state the rules read (practice mode, last service list, the copy flag of the
 // line table, the booking's customer) and runs the rules as handlers wired to
 // the cursors' events. The editor form only binds its widgets to them.
+#include "catalogue/SymbolBilder.h"
 #include "core/TGzsDB.h"
 #include "platform/engine/TDataSource.h"
 #include "platform/engine/TTable.h"
@@ -109,6 +110,10 @@ public:
     bool SchliessenAbfragen();
     // What a page change does to the tables (the design index of the new page).
     void SeiteGewechselt(int DesignIndex);
+
+    // Top-view and jaw pictures loaded for the symbol shown: stored with the
+    // symbol, dropped with its changes.
+    TAusstehendeBilder Draufsichten;
 
     // ---- State the rules read.
     bool PraxisModus = false;
@@ -215,6 +220,10 @@ public:
     void btnPraxisClick();
 
     // ---- Cost bearers.
+    // A cost bearer, new or stored, typed into and not yet stored.
+    bool KostentraegerGetippt() const;
+    // Stores the cost bearer typed into; drops a new one nobody typed into.
+    void KostentraegerBeenden();
     void dsKoTrDataChange(const TField* Field);
     void tblKoTrNewRecord(TDataSet& DataSet);
     void tblKoTrBeforeDelete(TDataSet& DataSet);

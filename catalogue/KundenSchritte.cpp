@@ -4,7 +4,10 @@
 #include "core/TfrmMain.h"
 #include "lib/jximports/system/MessageDlg.h"
 
+#include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QWheelEvent>
 
 namespace {
 
@@ -129,9 +132,10 @@ void TKundenSchritte::KnoepfeAus()
         KnoepfeSetzen(false);
 }
 
+// Only typed steps are saved: a look at the list writes no empty row.
 void TKundenSchritte::KundeAufklappen()
 {
-    if (Bearbeitet())
+    if (Aktiv && Bearbeitet())
         Speichern();
 }
 
@@ -151,8 +155,12 @@ bool TKundenSchritte::KundeVerlassen(const QString& Text)
         MessageBeep(TBeepKind::Warning);
         return false;
     }
-    if (N != KundenNummer)
+    if (N != KundenNummer) {
+        // Another customer typed into the field takes the list's road:
+        // steps typed for the customer left are saved first.
+        KundeAufklappen();
         KundeGewaehlt(N);
+    }
     return true;
 }
 
@@ -217,6 +225,13 @@ void TKundenSchritte::Abbrechen()
 
 void TKundenSchritte::SeiteBetreten()
 {
+    // Steps typed before the page was left are still there when it is
+    // entered again, with their buttons.
+    if (Aktiv && Bearbeitet()) {
+        if (KnoepfeSetzen)
+            KnoepfeSetzen(true);
+        return;
+    }
     if (Art == TArt::Dauernd)
         Zeigen();
     // The buttons start disabled: nothing is typed yet.
@@ -247,4 +262,21 @@ bool TKundenSchritte::DokumentVerlassen(const QString& Text)
     MessageBeep(TBeepKind::Warning);
     ShowMessage(QStringLiteral("Datensatz nicht gefunden"));
     return false;
+}
+
+void TKundenCombo::wheelEvent(QWheelEvent* Event)
+{
+    if (OnDropDown && !view()->isVisible())
+        OnDropDown();
+    QComboBox::wheelEvent(Event);
+}
+
+void TKundenCombo::keyPressEvent(QKeyEvent* Event)
+{
+    const bool Waehlt = (Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == Qt::NoModifier
+        && (Event->key() == Qt::Key_Up || Event->key() == Qt::Key_Down || Event->key() == Qt::Key_PageUp
+            || Event->key() == Qt::Key_PageDown);
+    if (Waehlt && OnDropDown && !view()->isVisible())
+        OnDropDown();
+    QComboBox::keyPressEvent(Event);
 }

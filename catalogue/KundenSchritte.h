@@ -45,13 +45,14 @@ public:
     const QString& Kunde() const { return KundenNummer; }
 
     // ---- The customer field.
-    // The customer list drops down: pending steps are saved first.
+    // The customer list drops down: typed steps are saved first.
     void KundeAufklappen();
     // The list closed on a customer: pending steps are discarded and that
     // customer's steps shown.
     void KundeGewaehlt(const QString& Nummer);
     // Leaving the field: false after a warning beep when the number is no
-    // customer (the focus stays); otherwise the customer is taken.
+    // customer (the focus stays); otherwise the customer is taken, typed
+    // steps of the customer left saved first as the drop-down saves them.
     bool KundeVerlassen(const QString& Nummer);
     // The customers as the drop-down lists them: number, then name.
     QStringList Kunden();
@@ -65,9 +66,10 @@ public:
     // they are kept. False when the answer was "Abbrechen" (only offered
     // with MitAbbruch), the steps then still pending.
     bool Abfragen(bool MitAbbruch);
-    // Turning to the page "Arbeitsschritte" (the two buttons disabled).
+    // Turning to the page "Arbeitsschritte": the customer's steps looked up
+    // and the two buttons disabled, unless typed steps are still pending.
     void SeiteBetreten();
-    // test seam: the state the form receives through KnoepfeSetzen.
+    // Whether "Speichern" and "Abbrechen" are enabled (typed steps pending).
     bool KnoepfeAktiv() const { return Aktiv; }
     // Called whenever the two buttons change between enabled and disabled.
     std::function<void(bool Aktiv)> KnoepfeSetzen;
@@ -93,7 +95,8 @@ private:
 };
 
 // The customer field of the page: a combo box that reports its drop-down
-// before the list opens, so pending steps are saved first.
+// before the list opens, so pending steps are saved first. A customer chosen
+// on the closed list by the wheel or the arrow keys takes the same road.
 class TKundenCombo : public QComboBox {
 public:
     using QComboBox::QComboBox;
@@ -104,6 +107,12 @@ public:
             OnDropDown();
         QComboBox::showPopup();
     }
+
+protected:
+    void wheelEvent(QWheelEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+
+public:
     // The customer number of the text shown (an entry's number, or the text typed).
     QString Nummer() const
     {

@@ -4,6 +4,7 @@
 #include "lib/kalvorutil/chart/ZipBlob.h"
 #include "platform/engine/TField.h"
 #include "platform/engine/TTable.h"
+#include "platform/engine/TTransactionScope.h"
 #include "platform/os/FileNames.h"
 
 #include <QFileDialog>
@@ -104,6 +105,38 @@ TBitmap ZeilenBild(TTable& Tabelle)
         return Bild;
     UnzipBlobToBitmap(Bild, Blob(Tabelle), true);
     return Bild;
+}
+
+void TAusstehendeBilder::Merken(int JumSym, int Zahn, const TBitmap& Bild, std::optional<int> KoTr)
+{
+    Eintraege[{JumSym, Zahn}] = {Bild, KoTr};
+}
+
+const TBitmap* TAusstehendeBilder::Bild(int JumSym, int Zahn) const
+{
+    const auto It = Eintraege.find({JumSym, Zahn});
+    return It == Eintraege.end() ? nullptr : &It->second.Bild;
+}
+
+void TAusstehendeBilder::Speichern(TTable& Symbole)
+{
+    if (Eintraege.empty())
+        return;
+    if (!Symbole.Active())
+        Symbole.Open();
+    TTransactionScope Scope(*Symbole.DatabaseObject());
+    for (const auto& [Schluessel, Eintrag] : Eintraege) {
+        if (!Symbole.FindKey({Schluessel.first, Schluessel.second})) {
+            Symbole.Append();
+            Symbole.FieldByName(QStringLiteral("JumSym")).SetAsInteger(Schluessel.first);
+            Symbole.FieldByName(QStringLiteral("Zahn")).SetAsInteger(Schluessel.second);
+            if (Eintrag.KoTr)
+                Symbole.FieldByName(QStringLiteral("Kostenträger")).SetAsInteger(*Eintrag.KoTr);
+        }
+        BildSpeichern(Symbole, Eintrag.Bild);
+    }
+    Scope.Commit();
+    Eintraege.clear();
 }
 
 void BildSpeichern(TTable& Tabelle, const TBitmap& Bild)

@@ -10,6 +10,9 @@
 #include <QVariantList>
 
 #include <functional>
+#include <map>
+#include <optional>
+#include <utility>
 
 class QWidget;
 class TTable;
@@ -56,6 +59,34 @@ struct TEbene {
     QPoint Versatz;
 };
 TBitmap Zusammengesetzt(int W, int H, QRgb Fuellfarbe, const std::vector<TEbene>& Ebenen);
+
+// Top-view and jaw pictures loaded on the page "Symbole" and not yet stored,
+// by the row of GZSSYMBOLE.DB they go to (symbol, storage tooth). They are
+// stored with the symbol and dropped with its changes; until then the page
+// shows them in place of the stored ones.
+class TAusstehendeBilder {
+public:
+    // KoTr: the cost bearer a row made for the picture gets (none: left empty).
+    void Merken(int JumSym, int Zahn, const TBitmap& Bild, std::optional<int> KoTr);
+    // The picture pending for the row, or nullptr.
+    const TBitmap* Bild(int JumSym, int Zahn) const;
+    bool Leer() const { return Eintraege.empty(); }
+    // The row's picture was stored another way (the chart graphics editor's
+    // save): nothing is pending for it any more.
+    void Vergessen(int JumSym, int Zahn) { Eintraege.erase({JumSym, Zahn}); }
+    // Writes every pending picture into Symbole (a missing row is made) in
+    // one transaction; afterwards nothing is pending. A failure stores none
+    // and keeps them pending.
+    void Speichern(TTable& Symbole);
+    void Verwerfen() { Eintraege.clear(); }
+
+private:
+    struct TEintrag {
+        TBitmap Bild;
+        std::optional<int> KoTr;
+    };
+    std::map<std::pair<int, int>, TEintrag> Eintraege;
+};
 
 // The form's open dialog "od" as the symbol pages and editors preset it.
 class TBildDialog {

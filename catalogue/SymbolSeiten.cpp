@@ -347,11 +347,20 @@ void TSymbolSeite::Aktualisieren()
     ZeigeAnsicht();
 }
 
+// A picture loaded and not yet stored shows in place of the stored one.
+void TSymbolSeite::DraufsichtLesen(int Link, int Zahn, TBitmap& B)
+{
+    if (const TBitmap* Neu = Form.S->Draufsichten.Bild(Link, Zahn))
+        B = *Neu;
+    else
+        BildLesen(Form.S->tblTmpSymbole, {Link, Zahn}, B);
+}
+
 void TSymbolSeite::DraufsichtLaden()
 {
-    TTable& T = Form.S->tblTmpSymbole;
     const bool Leer = !JumSym().Active() || JumSym().IsEmpty();
     const int Link = Leer ? 0 : Feld(LinkDraufsicht);
+    GezeigteDraufsicht = Leer ? std::nullopt : std::optional<int>(Link);
     TBitmap B;
     if (!Leer && Feld(QStringLiteral("DrawAs")) == 2) {
         for (auto& [Zahn, Bild] : imgZahn)
@@ -359,7 +368,7 @@ void TSymbolSeite::DraufsichtLaden()
         imgKiefer->show();
         SetzeAktZahn(11);
         ZeigeSeitensymbol();
-        BildLesen(T, {Link, 11}, B);
+        DraufsichtLesen(Link, 11, B);
         Zeigen(imgKiefer, B);
         return;
     }
@@ -370,7 +379,7 @@ void TSymbolSeite::DraufsichtLaden()
         for (int Basis : {10, 40}) {
             const int Zahn = Basis + i;
             if (!Leer)
-                BildLesen(T, {Link, Zahn}, B);
+                DraufsichtLesen(Link, Zahn, B);
             else
                 B = TBitmap();
             Zeigen(imgZahn[Zahn], B);
@@ -434,29 +443,18 @@ void TSymbolSeite::imgZahn11DblClick(TJXImage* Sender)
         return;
     TBitmap Geladen;
     Geladen.LoadFromFile(od.FileName);
-    Zeigen(Sender, Geladen);
+    // The picture goes to the symbol whose pictures the page shows, and
+    // waits for the symbol's save: "Nein" to the close question drops it.
     const int Speicher = SpeicherZahn(Zahn);
-    const int Link = Feld(LinkDraufsicht);
-    TTable& T = Form.S->tblTmpSymbole;
-    if (!T.Active())
-        T.Open();
-    if (!T.FindKey({Link, Speicher})) {
-        T.Append();
-        T.FieldByName(QStringLiteral("JumSym")).SetAsInteger(Link);
-        T.FieldByName(QStringLiteral("Zahn")).SetAsInteger(Speicher);
-        T.FieldByName(QStringLiteral("Kostenträger")).SetAsInteger(Feld(QStringLiteral("KoTr")));
-        T.Post();
-    }
-    if (SpiegelZahn(Zahn)) {
-        const TBitmap Gespeichert = Gespiegelt(Geladen);
-        BildSpeichern(T, Gespeichert);
+    const int Link = GezeigteDraufsicht ? *GezeigteDraufsicht : Feld(LinkDraufsicht);
+    const TBitmap Gespeichert = SpiegelZahn(Zahn) ? Gespiegelt(Geladen) : Geladen;
+    Form.S->SymbolBearbeiten();
+    Form.S->Draufsichten.Merken(Link, Speicher, Gespeichert, Feld(QStringLiteral("KoTr")));
+    Zeigen(Sender, Geladen);
+    if (SpiegelZahn(Zahn))
         Zeigen(imgZahn[Speicher], Gespeichert);
-    } else {
-        BildSpeichern(T, Geladen);
+    else
         Zeigen(imgZahn[Zahn < 20 ? Zahn + 10 : Zahn - 10], Gespiegelt(Geladen));
-    }
-    if (Form.S->tblSymbole.Active())
-        Form.S->tblSymbole.Refresh();
 }
 
 void TSymbolSeite::imgZahn11MouseUp(TJXImage* Sender, TMouseButton Button, TShiftState Shift)
@@ -496,20 +494,9 @@ void TSymbolSeite::imgKieferDblClick()
     TBitmap Geladen;
     Geladen.LoadFromFile(od.FileName);
     Zeigen(imgKiefer, Geladen);
-    TTable& T = Form.S->tblTmpSymbole;
-    if (!T.Active())
-        T.Open();
-    const int Eigen = Feld(Counter);
-    if (T.FindKey({Eigen, 11})) {
-        T.Edit();
-    } else {
-        T.Append();
-        T.FieldByName(QStringLiteral("JumSym")).SetAsInteger(Eigen);
-        T.FieldByName(QStringLiteral("Zahn")).SetAsInteger(11);
-    }
-    BildSpeichern(T, Geladen);
-    if (Form.S->tblSymbole.Active())
-        Form.S->tblSymbole.Refresh();
+    // Stored under the symbol's own number with the symbol's save.
+    Form.S->SymbolBearbeiten();
+    Form.S->Draufsichten.Merken(Feld(Counter), 11, Geladen, std::nullopt);
 }
 
 void TSymbolSeite::imgSeiteDblClick()
@@ -687,6 +674,13 @@ void TSymbolSeite::VerweisZurueck(const QString& FeldName, const QString& Andere
     JumSym().FieldByName(FeldName).SetAsInteger(Eigen);
     if (Feld(AndererName) == Eigen)
         JumSym().FieldByName(QStringLiteral("ExportFlag")).SetAsBoolean(false);
+    // The page shows the pictures the reference names now.
+    if (FeldName == LinkDraufsicht)
+        DraufsichtLaden();
+    else {
+        ZeigeAnsicht();
+        ZeigeSeitensymbol();
+    }
 }
 
 void TSymbolSeite::miDraufsichtZurueckClick()
@@ -710,6 +704,7 @@ void TSymbolSeite::luDraufsichtMouseUp(TMouseButton Button, TShiftState Shift)
         return;
     InsBearbeiten(JumSym());
     JumSym().FieldByName(LinkDraufsicht).SetAsInteger(Feld(Counter));
+    DraufsichtLaden();
     ZeigeAnsicht();
     ZeigeSeitensymbol();
 }

@@ -114,6 +114,9 @@ private:
     void VerweisListeFuellen(TVerweisCombo* Combo, const QString& FeldName, bool NurSelbst);
     // Activates the view once, at its first showing.
     void AnsichtAktivieren();
+    void DraufsichtLesen(int Link, int Zahn, TBitmap& Bild);
+    // The symbol whose top-view pictures the page shows.
+    std::optional<int> GezeigteDraufsicht;
 
     TfrmSymbole& Form;
     bool AnsichtVersucht = false;

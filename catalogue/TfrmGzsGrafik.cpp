@@ -276,6 +276,23 @@ TTable& TfrmGzsGrafik::BildTabelle() const
     return T;
 }
 
+// A top-view picture loaded on the page and waiting for the symbol's save is
+// the one the editor works on.
+void TfrmGzsGrafik::GespeichertesBild(int Speicher, TBitmap& Bild) const
+{
+    if (const TBitmap* Neu = Defekt ? nullptr : Owner.S->Draufsichten.Bild(BildSchluessel(), Speicher))
+        Bild = *Neu;
+    else
+        BildLesen(BildTabelle(), {BildSchluessel(), Speicher}, Bild);
+}
+
+// Stored by the editor's own save: the picture waiting on the page is replaced.
+void TfrmGzsGrafik::BildGespeichert(int Speicher)
+{
+    if (!Defekt)
+        Owner.S->Draufsichten.Vergessen(BildSchluessel(), Speicher);
+}
+
 int TfrmGzsGrafik::SymbolFeld(const QString& Name) const
 {
     const TTable& J = Owner.S->tblJumSym;
@@ -346,7 +363,7 @@ void TfrmGzsGrafik::FormShow()
                     + Zahl(Kranz.Height()));
     SymbolZeichnen();
     TBitmap Gespeichert;
-    BildLesen(BildTabelle(), {BildSchluessel(), SpeicherZahn(Zahn)}, Gespeichert);
+    GespeichertesBild(SpeicherZahn(Zahn), Gespeichert);
     // The picture is edited as the tooth shows it.
     Quelle = AlsZahnBild(Gespeichert, Zahn);
     Arbeit = Quelle;
@@ -610,6 +627,7 @@ void TfrmGzsGrafik::imgZahnDblClick()
     GroesseZeigen();
     ZeileFindenOderAnlegen();
     BildSpeichern(BildTabelle(), AlsSpeicherBild(Geladen, Zahn));
+    BildGespeichert(SpeicherZahn(Zahn));
     Gesichert = imgZahn->Picture().GetBitmap();
 }
 
@@ -620,6 +638,7 @@ void TfrmGzsGrafik::sbSaveClick()
     // imgZahn shows the tooth's own side; a tooth of quadrant 2 or 3 keeps
     // its storage tooth's picture mirrored.
     BildSpeichern(BildTabelle(), AlsSpeicherBild(imgZahn->Picture().GetBitmap(), Zahn));
+    BildGespeichert(SpeicherZahn(Zahn));
     Gesichert = imgZahn->Picture().GetBitmap();
     if (Defekt) {
         zsp->InitAll();
@@ -845,7 +864,7 @@ void TfrmGzsGrafik::z18Click(int Zahn)
             S->setValue(100);
     }
     TBitmap Gespeichert;
-    BildLesen(BildTabelle(), {BildSchluessel(), Zahn}, Gespeichert);
+    GespeichertesBild(Zahn, Gespeichert);
     Quelle = Gespeichert;
     Arbeit = Gespeichert;
     ZeigeBild(Gespeichert);

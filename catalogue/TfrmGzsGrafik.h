@@ -127,6 +127,8 @@ private:
     void Verbinden();
     TTable& BildTabelle() const;
     int BildSchluessel() const;  // LinkDraufsicht, or the defect group's Counter
+    void GespeichertesBild(int Speicher, TBitmap& Bild) const;
+    void BildGespeichert(int Speicher);
     int DrawAs() const;
     int SymbolFeld(const QString& Name) const;
     QString Planung() const;

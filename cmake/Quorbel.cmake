@@ -51,8 +51,11 @@ endfunction()
 
 # One test executable per library or subsystem: every *_test.cpp below the
 # folders given, plus the shared test support.
+# LONG_TESTS names gtest patterns (":"-separated, "Suite.*") that run far
+# longer than a single case may: each runs as one test entry of its own with
+# a time limit to match, and is left out of the discovered cases.
 function(quorbel_add_test_executable name)
-    cmake_parse_arguments(T "" "" "DIRS;LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "LONG_TESTS" "DIRS;LIBS" ${ARGN})
     set(srcs)
     foreach(dir IN LISTS T_DIRS)
         file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
@@ -79,9 +82,21 @@ function(quorbel_add_test_executable name)
         QUORBEL_FACTORY_DATA="${CMAKE_BINARY_DIR}/bin/data")
     quorbel_warnings(${name})
     quorbel_version_record(${name} application)
+    set(discover_filter)
+    if(T_LONG_TESTS)
+        set(discover_filter TEST_FILTER "-${T_LONG_TESTS}")
+        string(REPLACE ":" ";" long_patterns "${T_LONG_TESTS}")
+        foreach(pattern IN LISTS long_patterns)
+            string(REGEX REPLACE "\\.\\*$" "" suite "${pattern}")
+            add_test(NAME ${suite}.Ganz COMMAND ${name} --gtest_filter=${pattern})
+            set_tests_properties(${suite}.Ganz PROPERTIES TIMEOUT 900
+                ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+        endforeach()
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
+        ${discover_filter}
         PROPERTIES TIMEOUT 120)
 endfunction()
 

@@ -269,15 +269,18 @@ void TfrmMain::AfterPlanScreen(int Result)
                                .arg(QDir::toNativeSeparators(NativePath(Settings.DatenPfad)))) +
                     CR + CR + QString::fromUtf8(Error.what()));
     }
-    // A plan saved at the close still leaves the catalogue update the user
-    // asked for before the close; only the other requests belong to a cancel.
-    if (Result == mrOk && !CatalogUpdateRequested)
+    // A plan saved at the close ("Ja" to the save question) still leaves the
+    // data maintenance and the catalogue update the user asked for before the
+    // close; only the other requests belong to a cancel.
+    if (Result == mrOk && !CatalogUpdateRequested && !MaintenancePending)
         return;
     try {
-        if (MaintenancePending && Result != mrOk)
+        if (MaintenancePending)
             RunDataMaintenance();
         if (CatalogUpdateRequested) {
             RunJumboUpdate();
+        } else if (Result == mrOk) {
+            return;
         } else if (FactoryRestoreRequested) {
             RestoreFactoryCatalog();
         } else if (PlanSitzung && PlanSitzung->TabellenreparaturAngefordert) {

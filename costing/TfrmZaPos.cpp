@@ -173,6 +173,9 @@ void TfrmZaPos::Aufbauen()
     edZaehne = new T_DBEdit(this);
     edZaehne->SetDataSource(&Z.dsTZaPos);
     edZaehne->SetDataField(S("Zaehne"));
+    // The costing run fills the teeth from the plan records, and the stored
+    // practice lines keep none: typed teeth would be lost unseen.
+    edZaehne->SetReadOnly(true);
     chbWahlPos = new QCheckBox(S("Wahl"), this);
     chbWahlPos->setToolTip(S("Zusatzleistungen (Wahlpositionen)"));
     chbWahlPos->setStatusTip(S("Klicken Sie hier, um sonstige Zusatzleistungen auswählen zu können!"));

@@ -685,8 +685,10 @@ void TAuftrag::AuftragLesen(const QString& IniDatei)
             Z.tblGzsMaterial.Refresh();
     }
 
-    // Appointments: the voucher's list anew.
-    {
+    // Appointments: the voucher's list anew, from a file that carries them.
+    // An answer without the section says nothing about them: the voucher
+    // keeps its list, which the next save would otherwise delete.
+    if (Ini.SectionExists(TERMINE)) {
         TTable& Ter = Host().tblTTermine;
         Ter.Close();
         Ter.Open();

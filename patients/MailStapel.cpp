@@ -68,9 +68,11 @@ void TMailStapel::Zaehlen()
 {
     for (int Art = 0; Art < int(StapelArtAnzahl); ++Art) {
         Bereich(Art);
-        Anzahl[size_t(Art)] = tblEMail.RecordCount();
-        Gewaehlt[size_t(Art)] = Anzahl[size_t(Art)] > 0;
+        const size_t A = size_t(Art);
+        Anzahl[A] = tblEMail.RecordCount();
+        Gewaehlt[A] = Anzahl[A] > 0 && (!FGezaehlt || Gewaehlt[A]);
     }
+    FGezaehlt = true;
 }
 
 int TMailStapel::Summe() const

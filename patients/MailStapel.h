@@ -53,7 +53,9 @@ public:
     std::array<int, StapelArtAnzahl> Anzahl{};
     std::array<bool, StapelArtAnzahl> Gewaehlt{};
 
-    // Counts every kind and chooses the kinds that have mails.
+    // Counts every kind. The first count chooses the kinds that have mails;
+    // a later one (after a run) keeps the user's choice, so that a kind held
+    // back stays held back, and only lets go of kinds left empty.
     void Zaehlen();
     // The mails of the chosen kinds.
     int Summe() const;
@@ -89,6 +91,7 @@ private:
     void AnlageFehlt(int Art, const QString& Betreff, const QString& Grund);
     void ZeigeStatus(const QString& Text);
 
+    bool FGezaehlt = false;
     TTable tblEMail;   // the stack, by Stapel;Benutzer;Pfad
     TTable tblZeile;   // one mail, by its key
     const QString Station;

@@ -1,5 +1,6 @@
 #include "patients/PatientControls.h"
 
+#include "lib/jximports/controls/ListSteps.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "platform/engine/TField.h"
 #include "platform/imaging/Graphic.h"
@@ -27,6 +28,14 @@ TDBWertCombo::TDBWertCombo(QWidget* Parent) : QComboBox(Parent)
     Link.OnActiveChange = [this](TFieldDataLink&) { DataChange(); };
     Link.OnUpdateData = [this](TFieldDataLink&) { UpdateData(); };
     connect(this, &QComboBox::activated, this, [this](int Index) { AtControlEdge([&] { Choose(Index); }); });
+    RunListStepsOnClosedChoice(*this, [this] {
+        TListSteps Steps;
+        if (OnDropDown)
+            Steps.BeforeOpen = [this] { AtControlEdge([this] { OnDropDown(); }); };
+        if (OnCloseUp)
+            Steps.AfterClose = [this] { CloseUp(); };
+        return Steps;
+    });
 }
 
 void TDBWertCombo::SetWerte(const TWertListe& Werte)
@@ -117,6 +126,11 @@ void TDBWertCombo::hidePopup()
     QComboBox::hidePopup();
     if (!std::exchange(Offen, false) || !OnCloseUp)
         return;
+    CloseUp();
+}
+
+void TDBWertCombo::CloseUp()
+{
     if (CloseUpNachWahl)
         QTimer::singleShot(0, this, [this] { AtControlEdge([this] { OnCloseUp(); }); });
     else

@@ -32,7 +32,8 @@ public:
     void Choose(int Index);
     // Free text is stored as typed (the editable shade list).
     void SetFreeText(bool Value);
-    // Run before the list opens, and once a list that was open has closed.
+    // Run before the list opens, and once a list that was open has closed;
+    // a choice by the wheel or the keys in the closed list runs both too.
     // Qt hides the list also whenever the combo itself is hidden (another
     // page, the window's destruction): that is no close-up, and a step
     // working on the row shown then would work on a row never chosen from.
@@ -49,6 +50,7 @@ protected:
 private:
     void DataChange();
     void UpdateData();
+    void CloseUp();
     TFieldDataLink Link;
     TWertListe List;
     bool Showing = false;

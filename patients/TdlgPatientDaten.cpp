@@ -121,6 +121,11 @@ TdlgPatientDaten::TdlgPatientDaten(QWidget* Owner) : TForm(Owner)
     // take has then been reported there and the focus kept in the edit.
     for (T_DBEdit* E : {edLastRecall, edIntervall, edLaufzeit})
         E->OnExit = [this](QObject*) { AtControlEdge([this] { edtLastChange(); }); };
+    for (T_DBNavigator* N : {DBNavigator1, DBNavigator2})
+        N->BeforeAction = [this](QObject*, TNavigateBtn Knopf) {
+            if (Knopf != nbDelete && Knopf != nbPost && Knopf != nbRefresh)
+                VorDemWechsel();
+        };
     dsPatient.OnDataChange = [this](TDataSource&, const TField*) { dsPatientDataChange(); };
     dsPatient.OnStateChange = [this](TDataSource&) { dsPatientDataChange(); };
     dtsBuchungX.OnDataChange = [this](TDataSource&, const TField*) { dtsBuchungXDataChange(); };
@@ -288,6 +293,11 @@ QWidget* TdlgPatientDaten::PageAllgemein()
     RecallForm->addRow(QStringLiteral("Teilnehmer seit"), edPatDatum = BoundEdit(Recall, dsRecall, "PatDatum"));
     RecallForm->addRow(QStringLiteral("E-Mail-Adresse"), edKontaktMail = BoundEdit(Recall, dsRecall, "KontaktMail"));
     RecallForm->addRow(QStringLiteral("Handy-Nummer"), edKontaktSMS = BoundEdit(Recall, dsRecall, "KontaktSMS"));
+    // Storing the patient writes its own e-mail address and mobile number
+    // into the recall row: what was typed here would be replaced unseen.
+    // They are changed with the patient's address above.
+    for (T_DBEdit* E : {edKontaktMail, edKontaktSMS})
+        E->SetReadOnly(true);
 
     auto* Dokumente = new QWidget(Page);
     auto* DokLayout = new QVBoxLayout(Dokumente);
@@ -727,6 +737,16 @@ void TdlgPatientDaten::FokusUebernehmen()
     }
 }
 
+// Moving to another patient or starting a new one stores what was typed.
+// The table's own move stores a patient only when one of its own fields
+// changed; a change typed into the recall row alone would go unasked.
+void TdlgPatientDaten::VorDemWechsel()
+{
+    FokusUebernehmen();
+    if (PatientBearbeitet(tblPatient, tblRecall) && (tblPatient.State() == dsEdit || tblPatient.State() == dsInsert))
+        tblPatient.Post();
+}
+
 // A new patient typed into without a number is neither stored without one
 // nor dropped: the user is told and the number edit waits for it.
 bool TdlgPatientDaten::NummerFehlt()
@@ -782,8 +802,10 @@ bool TdlgPatientDaten::FormKeyDown(QObject* Control, int Key, Qt::KeyboardModifi
     case Qt::Key_PageDown:
         if (!Ctrl)
             return false;
-        if (!NummerFehlt())
+        if (!NummerFehlt()) {
+            VorDemWechsel();
             Key == Qt::Key_PageUp ? tblPatient.Prior() : tblPatient.Next();
+        }
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down:

@@ -127,6 +127,7 @@ private:
     bool SchliessenAbfragen();
     void FokusUebernehmen();
     bool NummerFehlt();
+    void VorDemWechsel();
     TPatientRecall Rules{tblPatient, tblRecall};
     QWidget* AfterNummer = nullptr;
     bool PatientDerBuchung = false;

@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace {
@@ -499,12 +500,25 @@ void TfrmMail::btnUebernClick()
     if (!Text.isEmpty() &&
         MessageDlg(QStringLiteral("Soll die Floskel angehängt werden ?"), mtConfirmation, mbYes | mbNo) != mrYes)
         Text.clear();
-    memNachricht->setPlainText(FloskelAnfuegen(Text, Floskel));
+    NachrichtErsetzen(FloskelAnfuegen(Text, Floskel));
 }
 
 void TfrmMail::btnNachLoeschClick()
 {
-    memNachricht->clear();
+    NachrichtErsetzen(QString());
+}
+
+// The memo's own setter and clear() drop its undo history: a typed message
+// replaced by a phrase or emptied by "Lösch." was gone for good. Replaced as
+// one edit, Ctrl+Z brings it back.
+void TfrmMail::NachrichtErsetzen(const QString& Text)
+{
+    QTextCursor Cursor(memNachricht->document());
+    Cursor.beginEditBlock();
+    Cursor.select(QTextCursor::Document);
+    Cursor.insertText(Text);
+    Cursor.endEditBlock();
+    memNachricht->setTextCursor(Cursor);
 }
 
 QString TfrmMail::Nachricht() const

@@ -90,6 +90,7 @@ private:
     void EmpfaengerSperren();
     void FloskelBearbeitung(bool An);
     void KontaktProtokoll();
+    void NachrichtErsetzen(const QString& Text);
     bool Absenden();
     // While the mail is being sent the form takes no command and stays open.
     bool Sendet = false;

@@ -304,7 +304,7 @@ void TfrmVerbindung::miUmbenennenClick()
     if (InputQuery(QStringLiteral("Umbenennen"), QStringLiteral("Geben Sie die Bezeichnung ein"), Name) &&
         !Name.isEmpty()) {
         I->setText(0, Name);
-        BaumGeaendert = true;
+        BaumSpeichern();
     }
 }
 
@@ -316,7 +316,7 @@ void TfrmVerbindung::miEinfuegenClick()
     if (QTreeWidgetItem* Neu = NeuerOrdner(QStringLiteral("Neuer Eintrag"))) {
         I->parent()->insertChild(I->parent()->indexOfChild(I) + 1, Neu);
         trvKonten->setCurrentItem(Neu);
-        BaumGeaendert = true;
+        BaumSpeichern();
     }
 }
 
@@ -329,7 +329,7 @@ void TfrmVerbindung::miUntereintragClick()
         I->addChild(Neu);
         I->setExpanded(true);
         trvKonten->setCurrentItem(Neu);
-        BaumGeaendert = true;
+        BaumSpeichern();
     }
 }
 
@@ -346,7 +346,7 @@ void TfrmVerbindung::miLoeschenClick()
     Box.ZeigeOrdner(KontoVon(I));
     Box.InPapierkorb(Box.Zeilen());
     delete I;
-    BaumGeaendert = true;
+    BaumSpeichern();
     trvKontenChange(trvKonten->currentItem());
 }
 
@@ -387,7 +387,24 @@ void TfrmVerbindung::OrdnerAblegen(QTreeWidgetItem* Quelle, QTreeWidgetItem* Zie
     for (QTreeWidgetItemIterator It(Quelle); *It && (*It == Quelle || Ebene(*It) > Ebene(Quelle)); ++It)
         (*It)->setExpanded(true);
     trvKonten->setCurrentItem(Quelle);
+    BaumSpeichern();
+}
+
+// The folders are stored with every change of the tree, not when the window
+// closes: a mail moved into a new folder is stored at once, and after a crash
+// the folder must be there to show it (it was gone, the mail invisible in
+// every folder). A store that fails is said and tried again before the next
+// move and on closing.
+bool TfrmVerbindung::BaumSpeichern()
+{
     BaumGeaendert = true;
+    try {
+        Box.AblagenSpeichern(AblagenDesBaums());
+        BaumGeaendert = false;
+    } catch (const std::exception& E) {
+        MessageDlg(QString::fromUtf8(E.what()), mtError, mbOK);
+    }
+    return !BaumGeaendert;
 }
 
 void TfrmVerbindung::MailsAblegen(QTreeWidgetItem* Ziel)
@@ -397,6 +414,9 @@ void TfrmVerbindung::MailsAblegen(QTreeWidgetItem* Ziel)
         return;
     const QList<TMailSchluessel> Mails = Markierte();
     if (Mails.isEmpty())
+        return;
+    // No mail goes into a folder that is not stored.
+    if (BaumGeaendert && !BaumSpeichern())
         return;
     Box.Verschieben(Mails, Konto);
     ListeZeigen();
@@ -664,13 +684,7 @@ void TfrmVerbindung::FormShow()
 void TfrmVerbindung::FormClose(TCloseAction& Action)
 {
     TForm::FormClose(Action);
-    if (BaumGeaendert) {
-        try {
-            Box.AblagenSpeichern(AblagenDesBaums());
-            BaumGeaendert = false;
-        } catch (const std::exception& E) {
-            MessageDlg(QString::fromUtf8(E.what()), mtError, mbOK);
-        }
-    }
+    if (BaumGeaendert)
+        BaumSpeichern();
     Box.Schliessen();
 }

@@ -68,6 +68,7 @@ public:
     QPushButton* btnParameter;
 
     TMailbox Box;
+    // A change of the folders not yet stored (its store failed).
     bool BaumGeaendert = false;
 
     // The caller's hooks: dial-up before and after a retrieval, the
@@ -116,6 +117,7 @@ protected:
 private:
     void BaumAufbauen(const QList<TAblage>& Ordner);
     QList<TAblage> AblagenDesBaums() const;
+    bool BaumSpeichern();
     void ZeileGewaehlt();
     void Status(const QString& Text);
     QTreeWidgetItem* NeuerOrdner(const QString& Titel);

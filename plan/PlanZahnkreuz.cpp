@@ -11,6 +11,8 @@
 #include "plan/PlanCursor.h"
 #include "plan/PlanSitzung.h"
 
+#include <map>
+
 namespace {
 QString S(const char* Text)
 {
@@ -119,6 +121,42 @@ QString ErstesFreies(const TDataSet& T, const QString& Praefix)
 // and the level entered brings its own, so a save on the new level does not
 // store the former level's values under it. Only the view moves: the values
 // written and loaded on the way are no change of the user's.
+// Per session, the level a print or send run moved the cross away from
+// when that level had no supplement record: one is written for the way back
+// and goes again once the level has its values back.
+std::map<const TPlanSitzung*, std::pair<int, int>>& GelieheneZusaetze()
+{
+    static std::map<const TPlanSitzung*, std::pair<int, int>> Geliehen;
+    return Geliehen;
+}
+
+void ZusatzLeihen(TPlanSitzung& Z)
+{
+    const int Ebene = Z.AktuelleEbene();
+    if ((Ebene >= 1 && Ebene <= 99) || Ebene == 100 || GelieheneZusaetze().count(&Z) || !Z.tblBuchung.Active() ||
+        Z.tblBuchung.IsEmpty())
+        return;
+    if (!Z.tblBuchZus.Active())
+        Z.tblBuchZus.Open();
+    const int Buchung = Z.GezeigteBuchung();
+    if (Z.tblBuchZus.FindKey({Buchung, Ebene}) || !Z.EbeneNurAngesehen(Ebene))
+        return;
+    Z.BuchZusSpeichern(Ebene);
+    if (Z.tblBuchZus.FindKey({Buchung, Ebene}))
+        GelieheneZusaetze()[&Z] = {Buchung, Ebene};
+}
+
+void GeliehenenZusatzLoeschen(TPlanSitzung& Z, int Ebene)
+{
+    const auto It = GelieheneZusaetze().find(&Z);
+    if (It == GelieheneZusaetze().end() || It->second.second != Ebene)
+        return;
+    const int Buchung = It->second.first;
+    GelieheneZusaetze().erase(It);
+    if (Buchung == Z.GezeigteBuchung() && Z.tblBuchZus.Active() && Z.tblBuchZus.FindKey({Buchung, Ebene}))
+        Z.tblBuchZus.Delete();
+}
+
 void EbeneMitZusatzWechseln(TPlanSitzung& Z, int Ebene)
 {
     const int Vorher = Z.AktuelleEbene();
@@ -131,6 +169,7 @@ void EbeneMitZusatzWechseln(TPlanSitzung& Z, int Ebene)
     Z.BuchungSelbstBearbeiten();
     Z.tblBuchung.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(Ebene);
     Z.BuchZusLaden(Ebene);
+    GeliehenenZusatzLoeschen(Z, Ebene);
     Z.EbeneGezeigtMerken();
 }
 
@@ -220,6 +259,12 @@ void TPlanSitzung::ZahnkreuzEbeneWaehlen()
         return;
     }
     // Only the cross's view of the booking moves: nothing the user changed.
+    // A print or send run (it holds the level box) comes back to the level
+    // it started from: a level only looked at keeps no record of its
+    // values, and level 1's would replace them in the booking for good, so
+    // the way back gets one.
+    if (Anzeige.cbPlanungNrGehalten >= 0)
+        ZusatzLeihen(*this);
     EbeneMitZusatzWechseln(*this, 1);
 }
 
@@ -402,14 +447,25 @@ void TPlanSitzung::EbeneMitZusatzSetzen(int Ebene)
 void TPlanSitzung::ZahnkreuzEbeneZurueck(int Ebene, int VorZahnkreuz)
 {
     PlanungNrVorZahnkreuz = VorZahnkreuz;
-    if (!tblBuchung.Active() || tblBuchung.IsEmpty() || AktuelleEbene() == Ebene)
+    if (!tblBuchung.Active() || tblBuchung.IsEmpty())
         return;
-    // The level the run ended on was only visited: it is not stored (the
-    // booking may still hold another level's values there), the level
+    if (AktuelleEbene() == Ebene) {
+        GeliehenenZusatzLoeschen(*this, Ebene);
+        return;
+    }
+    // The level the run ended on keeps what the run's dialog typed into its
+    // head data (the cost inquiry's kind of work and cost bearer describe
+    // the plan its cross shows). A level only visited is not stored: the
+    // booking may still hold another level's values there. The level
     // returned to brings its own.
+    const int Besucht = AktuelleEbene();
+    if (Besucht >= 1 && Besucht <= 99 && EbeneGezeigt.Buchung == GezeigteBuchung() &&
+        EbeneGezeigt.Ebene == Besucht && !EbeneWieGezeigt(false))
+        BuchZusSpeichern(Besucht);
     BuchungSelbstBearbeiten();
     tblBuchung.FieldByName(QStringLiteral("PlanungNr")).SetAsInteger(Ebene);
     BuchZusLaden(Ebene);
+    GeliehenenZusatzLoeschen(*this, Ebene);
     EbeneGezeigtMerken();
     const int Buchung = GezeigteBuchung();
     if (tblPlanungOK.Active())

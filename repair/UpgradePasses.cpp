@@ -658,8 +658,13 @@ bool ShortNetText(const TDataUpgrade& Upgrade)
     return At < 0 || Upgrade.OldFields[At].Size < 60;
 }
 
-void ClearNetText(TTable& Row, TPassRun&)
+// Only a text of the old, shorter field is cleared. A text already of the
+// full length was written since the field grew: a later rebuild for another
+// new field keeps it.
+void ClearNetText(TTable& Row, TPassRun& Run)
 {
+    if (!ShortNetText(Run.Up))
+        return;
     TField& Text = F(Row, "NettoText");
     if (Text.AsString().toUpper().contains(QLatin1String("NETTO")))
         Text.Clear();

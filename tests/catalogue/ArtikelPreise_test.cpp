@@ -525,3 +525,57 @@ TEST_F(PreisDialogTest, ThePracticeDialogWithBothBoxesClearedChangesNothing)
     // Yes to "more changes" keeps the dialog open.
     EXPECT_NE(D.ModalResult(), mrOk);
 }
+
+// Another list picked in the list box, from its open list or by the arrow
+// key, brings that list's first and last number into the range, so OK
+// changes every row of the new list: the old list's range would leave out
+// its rows before and after it.
+TEST_F(PreisDialogTest, AnotherListPickedInTheListBoxTakesThatListsWholeRange)
+{
+    for (const bool AusDerListe : {true, false}) {
+        SCOPED_TRACE(AusDerListe ? "open list" : "Down key");
+        Leistung(7, QStringLiteral("0100"), QStringLiteral("Modell"), 0, 1, 10);
+        Leistung(7, QStringLiteral("0200"), QStringLiteral("Stumpf"), 0, 1, 10);
+        Leistung(8, QStringLiteral("0050"), QStringLiteral("Vorher"), 0, 1, 10);
+        Leistung(8, QStringLiteral("0150"), QStringLiteral("Mitte"), 0, 1, 20);
+        Leistung(8, QStringLiteral("0900"), QStringLiteral("Nachher"), 0, 1, 30);
+        TdlgArtikelPreise D;
+        D.show();
+        D.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&D));
+        ASSERT_EQ(D.cbListe->currentIndex(), 7);
+        ASSERT_EQ(D.cbNummerVon->currentText(), QStringLiteral("0100"));
+        if (AusDerListe) {
+            D.cbListe->showPopup();
+            QApplication::processEvents();
+            QAbstractItemView* Liste = D.cbListe->view();
+            QTest::mouseClick(Liste->viewport(), Qt::LeftButton, {},
+                              Liste->visualRect(Liste->model()->index(8, 0)).center());
+        } else {
+            D.cbListe->setFocus();
+            QTest::keyClick(D.cbListe, Qt::Key_Down);
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(D.cbListe->currentIndex(), 8);
+        EXPECT_EQ(D.cbNummerVon->currentText(), QStringLiteral("0050"));
+        EXPECT_EQ(D.cbNummerBis->currentText(), QStringLiteral("0900"));
+        D.cbPreisAuf->setCurrentIndex(1);
+        D.edAenderung->setText(QStringLiteral("10"));
+        ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Ziel-Preisgruppe 2 überschrieben!"));
+        QTest::mouseClick(D.btnOK, Qt::LeftButton);
+        EXPECT_EQ(Preise(8, 1), (QStringList{"0050|11", "0150|22", "0900|33"}));
+        EXPECT_EQ(Preise(7, 1), (QStringList{"0100|0", "0200|0"}));
+        TestResponder().Reset();
+        for (int Liste : {7, 8})
+            for (const QString& Nr : {QStringLiteral("0050"), QStringLiteral("0100"), QStringLiteral("0150"),
+                                      QStringLiteral("0200"), QStringLiteral("0900")}) {
+                TTable T;
+                T.SetDatabaseName(VR);
+                T.SetTableName(QStringLiteral("ARTIKEL.DB"));
+                T.SetIndexFieldNames(QStringLiteral("Liste;Nummer"));
+                T.Open();
+                if (T.FindKey({Liste, Nr}))
+                    T.Delete();
+            }
+    }
+}

@@ -559,8 +559,8 @@ TEST_F(KatalogSitzungTest, ModuleTablesReturnToTheLaboratoryCatalogue)
     EXPECT_TRUE(Gzs->tblArtikel.Active());
 }
 
-// Another cost bearer puts the jumbo and the symbol into edit and shows that
-// cost bearer's lines; entering the lines grid posts the jumbo.
+// Another cost bearer shows that cost bearer's lines and leaves the jumbo and
+// the symbol at rest: looking changes nothing.
 TEST_F(KatalogSitzungTest, CostBearerChoiceRelinksTheLines)
 {
     EinSymbol();
@@ -573,8 +573,8 @@ TEST_F(KatalogSitzungTest, CostBearerChoiceRelinksTheLines)
     TestSitzung& Sz = Starten();
     EXPECT_EQ(Sz.tblJumZeil.RecordCount(), 1);
     ASSERT_TRUE(Sz.tblKoTr.Locate("Counter", 2, 0));
-    EXPECT_EQ(Sz.tblJumbo.State(), dsEdit);
-    EXPECT_EQ(Sz.tblJumSym.State(), dsEdit);
+    EXPECT_EQ(Sz.tblJumbo.State(), dsBrowse);
+    EXPECT_EQ(Sz.tblJumSym.State(), dsBrowse);
     EXPECT_EQ(Sz.tblJumZeil.RecordCount(), 2);
     Sz.tblJumZeil.Append();
     EXPECT_EQ(Sz.tblJumZeil.FieldByName("KoTr").AsInteger(), 2);

@@ -960,11 +960,11 @@ TEST_F(KundenSchritteTest, KeptInEditStateTheRowIsLookedUpOrInsertedAndSavedEven
     K.KundeGewaehlt(QStringLiteral("K100"));
     EXPECT_EQ(K.tblArtZus.State(), dsEdit);
     EXPECT_TRUE(K.tblArtZus.FieldByName(QStringLiteral("Arbeitsschritte")).AsString().isEmpty());
+    // Entering the page again keeps what is typed and pending.
     Tippen(K, QStringLiteral("Gießen"));
     K.SeiteBetreten();
-    EXPECT_FALSE(K.KnoepfeAktiv());
-    EXPECT_TRUE(K.tblArtZus.FieldByName(QStringLiteral("Arbeitsschritte")).AsString().isEmpty());
-    Tippen(K, QStringLiteral("Gießen"));
+    EXPECT_TRUE(K.KnoepfeAktiv());
+    EXPECT_EQ(K.tblArtZus.FieldByName(QStringLiteral("Arbeitsschritte")).AsString(), QStringLiteral("Gießen"));
     K.Speichern();
     EXPECT_EQ(Schritte(3, QStringLiteral("M1")), QStringList{"K100|Gießen|1"});
     K.Schliessen();

@@ -22,8 +22,10 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -1059,6 +1061,92 @@ TEST_F(MaterialTest, CtrlPageKeysStoreWhatIsTypedBesideAnUnchangedMaterial)
         ExpectNothingAsked();
         EXPECT_EQ(F.S.tblArtikel.FieldByName(QStringLiteral("Nummer")).AsString(), QLatin1String(Fall.Danach));
         EXPECT_EQ(Gespeichert(Fall.Feld), QStringList{Getippt});
+        F.hide();
+        TestResponder().Reset();
+    }
+}
+
+// Steps typed for a customer on "Arbeitsschritte" are not dropped behind the
+// user's back: another customer chosen on the closed list by the wheel or the
+// arrow key saves them first, as the open list's drop-down does, and leaving
+// the page and coming back keeps them pending with their buttons.
+TEST_F(MaterialTest, TypedCustomerStepsSurviveTheWheelTheArrowKeyAndAnotherPage)
+{
+    Material(7, QStringLiteral("912"), 0, 1);
+    for (const char* K : {"K100", "K200"})
+        Anfuegen(DZ, QStringLiteral("ADRESSEN.DB"),
+                 {{"Typ", 1}, {"Nummer", QLatin1String(K)}, {"Name", QStringLiteral("Name ") + QLatin1String(K)}});
+    const auto Schritte = [] {
+        return Zeilen(DZ, QStringLiteral("ARTZUS.DB"), QStringLiteral("Liste;Nummer;KundenNummer"),
+                      QStringLiteral("KundenNummer;Arbeitsschritte"), Von(7, QStringLiteral("912")));
+    };
+    enum class TWeg { Rad, Pfeil, Seite };
+    for (const TWeg Weg : {TWeg::Rad, TWeg::Pfeil, TWeg::Seite}) {
+        SCOPED_TRACE(Weg == TWeg::Rad ? "wheel" : Weg == TWeg::Pfeil ? "arrow key" : "page left and entered again");
+        {
+            TTable T;
+            T.SetDatabaseName(DZ);
+            T.SetTableName(QStringLiteral("ARTZUS.DB"));
+            T.Open();
+            for (T.First(); !T.Eof();)
+                if (T.FieldByName(QStringLiteral("Nummer")).AsString() == QLatin1String("912"))
+                    T.Delete();
+                else
+                    T.Next();
+        }
+        TfrmMaterial F;
+        AktivAufListe(F, 7);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&F));
+        ASSERT_TRUE(F.S.tblArtikel.FindKey({7, QStringLiteral("912")}));
+        F.Anzeigen();
+        F.Notebook->setCurrentIndex(3);
+        TKundenCombo* Kunde = F.SchrittSeite->lcbKundenNummer;
+        ASSERT_GE(Kunde->count(), 2);
+        const QString Vorher = F.S.Schritte.Kunde();
+        ASSERT_EQ(Kunde->Nummer(), Vorher);
+        // Down to the next customer, or up from the last one.
+        const bool Runter = Kunde->currentIndex() < Kunde->count() - 1;
+        const QStringList Gespeichert = Schritte();
+        T_DBMemo* Memo = F.SchrittSeite->memKundenSchritte;
+        Memo->setFocus();
+        QTest::keyClicks(Memo, QStringLiteral("Polieren"));
+        ASSERT_TRUE(F.SchrittSeite->btnSpeichern->isEnabled());
+        switch (Weg) {
+        case TWeg::Rad: {
+            const QPointF Mitte = QRectF(Kunde->rect()).center();
+            QWheelEvent E(Mitte, Kunde->mapToGlobal(Mitte), QPoint(), QPoint(0, Runter ? -120 : 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(Kunde, &E);
+            break;
+        }
+        case TWeg::Pfeil:
+            Kunde->setFocus();
+            QTest::keyClick(Kunde, Runter ? Qt::Key_Down : Qt::Key_Up);
+            break;
+        case TWeg::Seite:
+            for (int Seite : {0, 3}) {
+                QTabBar* Reiter = F.Notebook->tabBar();
+                QTest::mouseClick(Reiter, Qt::LeftButton, {}, Reiter->tabRect(Seite).center());
+                ASSERT_EQ(F.Notebook->currentIndex(), Seite);
+            }
+            EXPECT_EQ(Memo->toPlainText(), QStringLiteral("Polieren"));
+            EXPECT_TRUE(F.SchrittSeite->btnSpeichern->isEnabled());
+            EXPECT_TRUE(F.SchrittSeite->btnAbbrechen->isEnabled());
+            QTest::mouseClick(F.SchrittSeite->btnSpeichern, Qt::LeftButton);
+            break;
+        }
+        ExpectNothingAsked();
+        if (Weg != TWeg::Seite) {
+            EXPECT_NE(F.S.Schritte.Kunde(), Vorher);
+        }
+        QStringList Erwartet = Gespeichert;
+        Erwartet.removeIf([&](const QString& Z) { return Z.startsWith(Vorher + QLatin1Char('|')); });
+        Erwartet << Vorher + QStringLiteral("|Polieren");
+        Erwartet.sort();
+        QStringList Nachher = Schritte();
+        Nachher.sort();
+        EXPECT_EQ(Nachher, Erwartet);
+        F.S.Schritte.Abbrechen();
         F.hide();
         TestResponder().Reset();
     }

@@ -906,3 +906,55 @@ TEST_F(PruefAssiTest, F4TakesTheOpenCellsNumberIntoTheNewLine)
     EXPECT_EQ(W.FieldByName(S("Liste")).AsInteger(), 1);
     W.Cancel();
 }
+
+namespace {
+
+// A number typed into the line editor below the grid, then the page
+// "Praxis" or a mode button: the number goes into its work line (the edit
+// may be out of sight then), and Esc answered "Ja" twice writes it into the
+// catalogue.
+TEST_F(PruefAssiTest, ANumberTypedIntoTheEditGoesIntoItsWorkLineAndJaWritesIt)
+{
+    Hauptweg();
+    const std::pair<const char*, std::function<void(TdlgPruefAssi&)>> Wege[] = {
+        {"Seite Praxis", [](TdlgPruefAssi& F) {
+             QTabBar* Reiter = F.PageControl1->tabBar();
+             QTest::mouseClick(Reiter, Qt::LeftButton, Qt::NoModifier, Reiter->tabRect(2).center());
+         }},
+        {"Knopf Labor", [](TdlgPruefAssi& F) { QTest::mouseClick(F.btnLabor, Qt::LeftButton); }},
+        {"Knopf Praxis", [](TdlgPruefAssi& F) { QTest::mouseClick(F.btnPraxis, Qt::LeftButton); }},
+    };
+    const char* Nummern[] = {"1025", "0052", "0701"};
+    int Nr = 0;
+    for (const auto& [Name, Weg] : Wege) {
+        SCOPED_TRACE(Name);
+        const QString Nummer = S(Nummern[Nr++]);
+        TestResponder().Reset();
+        TdlgPruefAssi F(*Z);
+        F.show();
+        QApplication::setActiveWindow(&F);
+        TPruefAssi& A = F.Logik();
+        A.tblLaborZeilen.First();
+        const int Zeile = A.tblLaborZeilen.FieldByName(S("Counter")).AsInteger();
+        ASSERT_NE(A.tblLaborZeilen.FieldByName(S("Nummer")).AsString(), Nummer);
+        const auto Gespeichert = [&] {
+            return Zeilen(S("VozevaRaved"), Labor, Filter(101, 1)).filter(QLatin1Char('|') + Nummer + QLatin1Char('|')).size();
+        };
+        const qsizetype Vorher = Gespeichert();
+        F.edNummer->setFocus();
+        QTest::keyClick(F.edNummer, Qt::Key_End);
+        QTest::keyClick(F.edNummer, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClicks(F.edNummer, Nummer);
+        Weg(F);
+        ExpectNothingAsked();
+        ASSERT_TRUE(A.tblLaborZeilen.Locate(S("Counter"), Zeile, {}));
+        EXPECT_EQ(A.tblLaborZeilen.FieldByName(S("Nummer")).AsString(), Nummer);
+        ExpectQuestion(S("Yes"), S("Bearbeitung des Jumbo-Prüf-Assistenten abbrechen."));
+        ExpectQuestion(S("Yes"), S("wiklich speichern"));
+        QTest::keyClick(&F, Qt::Key_Escape);
+        EXPECT_FALSE(F.isVisible());
+        EXPECT_EQ(Gespeichert(), Vorher + 1);
+    }
+}
+
+}  // namespace

@@ -11,6 +11,8 @@
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
 #include "lib/kalvorutil/chart/ZipBlob.h"
 #include "lib/kalvorutil/data/TDBGrid.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
+#include "lib/kalvorutil/data/_DBNavigator.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
 #include "platform/engine/TField.h"
@@ -27,9 +29,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
+#include <QWheelEvent>
 
 // Another station writing the top-view pictures: holds a write transaction
 // on GZSSYMBOLE.DB until the parent closes its input.
@@ -213,6 +217,9 @@ protected:
         return *Form;
     }
     TSymbolSeite& Seite() { return *Form->Symbole; }
+    // The navigator's "Änderungen speichern (F4)": pictures loaded on the
+    // page are stored with the symbol.
+    void Speichern() { Form->Navi->BtnClick(nbPost); }
     QString Datei(const QString& Name, const QImage& Bild)
     {
         const QString Pfad = QDir(DataDir()).filePath(Name);
@@ -260,6 +267,7 @@ TEST_F(SymbolBildTest, APictureLoadedOnTooth23IsStoredMirroredUnder13)
     const QImage Quelle = Muster();
     D.Antworten << Datei(QStringLiteral("quelle.bmp"), Quelle);
     Seite().imgZahn11DblClick(Seite().imgZahn[23]);
+    Speichern();
     EXPECT_EQ(D.Titel, QStringList({"Symbol Zahn[23]"}));
     EXPECT_EQ(D.Vorschlaege, QStringList({"K13.bmp"}));
     EXPECT_EQ(E.AktZahn, 23);
@@ -308,6 +316,7 @@ print('gleich' if stored == [list(reversed(r)) for r in source] else 'verschiede
     const QImage Neu = Muster(24, 16, Qt::darkGreen);
     D.Antworten << Datei(QStringLiteral("neu.bmp"), Neu);
     Seite().imgZahn11DblClick(Seite().imgZahn[13]);
+    Speichern();
     EXPECT_EQ(Rgb(Gespeichert(QStringLiteral("GZSSYMBOLE.DB"), {KronenBild, 13})), Rgb(Neu));
     EXPECT_EQ(Rgb(Seite().imgZahn[23]), Rgb(Neu.mirrored(true, false)));
 }
@@ -326,6 +335,7 @@ TEST_F(SymbolBildTest, AReferencingSymbolWritesTheReferencedSymbolsPictures)
     EXPECT_EQ(Rgb(Seite().imgZahn[35]), Rgb(Gespiegelt(Vorher)));
     D.Antworten << Datei(QStringLiteral("q.bmp"), Muster());
     Seite().imgZahn11DblClick(Seite().imgZahn[45]);
+    Speichern();
     EXPECT_EQ(Rgb(Gespeichert(QStringLiteral("GZSSYMBOLE.DB"), {KronenBild, 45})), Rgb(Muster()));
     EXPECT_EQ(Zeilen(QStringLiteral("GZSSYMBOLE.DB"), QStringLiteral("JumSym = 10")), 0);
     EXPECT_EQ(Rgb(Seite().imgZahn[35]), Rgb(Muster().mirrored(true, false)));
@@ -389,6 +399,7 @@ TEST_F(SymbolBildTest, AJawSymbolStoresUnderItsOwnCounterAndShowsTheReferencedPi
     DialogSkript D;
     D.Antworten << Datei(QStringLiteral("kiefer.bmp"), Muster(60, 40));
     Seite().imgKieferDblClick();
+    Speichern();
     EXPECT_EQ(Rgb(Gespeichert(QStringLiteral("GZSSYMBOLE.DB"), {Kiefer, 11})), Rgb(Muster(60, 40)));
     EXPECT_EQ(Rgb(Gespeichert(QStringLiteral("GZSSYMBOLE.DB"), {KieferBild, 11})), Rgb(Fremd));
     Seite().DraufsichtLaden();
@@ -1083,5 +1094,130 @@ TEST_F(SymbolBildTest, TheJawPictureOfAllTeethIsHalfTheChart)
         EXPECT_EQ(Kiefer.Height(), G->zsp->GetBitmap().Height() / 2);
         EXPECT_FALSE(G->zsp->PrFrei);
         EXPECT_EQ(G->zsp->Color, clWhite);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The top-view reference and pictures as the user changes them
+
+namespace {
+
+// "FEHL" and "LOE": the only symbols with top-view pictures of their own.
+constexpr int Fehlend = -2, Loeschen = -1;
+
+QImage GespeichertesBild(int Symbol, int Zahn)
+{
+    TTable T;
+    T.SetDatabaseName(QStringLiteral("Daruze"));
+    T.SetTableName(QStringLiteral("GZSSYMBOLE.DB"));
+    T.Open();
+    TBitmap B;
+    BildLesen(T, {Symbol, Zahn}, B);
+    return B.Empty() ? QImage() : Rgb(B.Image());
+}
+
+}  // namespace
+
+// One notch of the wheel or the arrow key on the closed "Draufsicht" list of
+// a symbol with pictures of its own takes the open list's road: it offers
+// only what the open list offers, asks before the symbol's own pictures are
+// given up, and the page shows the pictures of the symbol then named.
+TEST_F(SymbolBildTest, TheWheelOrAnArrowKeyOnTheClosedTopViewListTakesTheOpenListsRoad)
+{
+    struct Fall {
+        const char* Name;
+        bool Rad;
+        const char* Antwort;
+        int Link;
+    };
+    for (const Fall& F : {Fall{"wheel, No", true, "No", Fehlend}, Fall{"wheel, Yes", true, "Yes", Loeschen},
+                          Fall{"Down key, Yes", false, "Yes", Loeschen}}) {
+        SCOPED_TRACE(F.Name);
+        TfrmSymbole& E = Editor(Fehlend);
+        E.show();
+        E.activateWindow();
+        QApplication::setActiveWindow(&E);
+        QApplication::processEvents();
+        TVerweisCombo* Liste = Seite().luDraufsicht;
+        const size_t Alle = Liste->Werte().size();
+        ASSERT_GT(Alle, 10u);
+        ExpectQuestion(QLatin1String(F.Antwort), QStringLiteral("Referenzjumbos"));
+        if (F.Rad) {
+            const QPointF Mitte = QRectF(Liste->rect()).center();
+            QWheelEvent Rad(Mitte, Liste->mapToGlobal(Mitte), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                            Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(Liste, &Rad);
+        } else {
+            Liste->setFocus();
+            QTest::keyClick(Liste, Qt::Key_Down);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(MsgTexts(), QStringList{"Wollen Sie wirklich die Grafiken dieses Referenzjumbos ändern?"});
+        TTable& J = E.S->tblJumSym;
+        EXPECT_EQ(J.FieldByName(QStringLiteral("LinkDraufsicht")).AsInteger(), F.Link);
+        EXPECT_EQ(Liste->Werte().size(), Alle);
+        for (int Zahn : {16, 46}) {
+            SCOPED_TRACE(Zahn);
+            EXPECT_EQ(Rgb(Seite().imgZahn[Zahn]), GespeichertesBild(F.Link, Zahn));
+        }
+        J.Cancel();
+        E.hide();
+        Form.reset();
+        TestResponder().Reset();
+    }
+}
+
+// A top-view picture loaded with a double click shows at once and waits for
+// the symbol's save: "Ja" to the close question and F4 store it under the
+// symbol whose pictures the page shows, "Nein" leaves the stored ones alone.
+TEST_F(SymbolBildTest, ALoadedTopViewPictureWaitsForTheSymbolsSave)
+{
+    struct Fall {
+        const char* Name;
+        const char* Antwort;  // nullptr: F4
+        bool Gespeichert;
+    };
+    for (const Fall& F : {Fall{"Abbrechen, Nein", "No", false}, Fall{"Abbrechen, Ja", "Yes", true},
+                          Fall{"F4", nullptr, true}}) {
+        SCOPED_TRACE(F.Name);
+        TfrmSymbole& E = Editor(Fehlend);
+        E.show();
+        E.activateWindow();
+        QApplication::setActiveWindow(&E);
+        QApplication::processEvents();
+        const QImage Vorher = GespeichertesBild(Fehlend, 16);
+        const QImage Neu = Muster(24, 16, Qt::darkCyan);
+        ASSERT_NE(Vorher, Rgb(Neu));
+        DialogSkript D;
+        D.Antworten << Datei(QStringLiteral("neu.bmp"), Neu);
+        QTest::mouseDClick(Seite().imgZahn[16], Qt::LeftButton);
+        ASSERT_EQ(D.Titel, QStringList{"Symbol Zahn[16]"});
+        EXPECT_EQ(Rgb(Seite().imgZahn[16]), Rgb(Neu));
+        EXPECT_EQ(Rgb(Seite().imgZahn[26]), Rgb(Neu.mirrored(true, false)));
+        EXPECT_EQ(GespeichertesBild(Fehlend, 16), Vorher);
+        if (F.Antwort) {
+            ExpectQuestion(QLatin1String(F.Antwort), QStringLiteral("Bearbeitung abbrechen."));
+            QTest::mouseClick(E.btnCancel, Qt::LeftButton);
+            EXPECT_FALSE(E.isVisible());
+        } else {
+            QTest::keyClick(Seite().edBeschreibung, Qt::Key_F4);
+            ExpectNothingAsked();
+            EXPECT_EQ(E.S->tblJumSym.State(), dsBrowse);
+        }
+        EXPECT_EQ(GespeichertesBild(Fehlend, 16), F.Gespeichert ? Rgb(Neu) : Vorher);
+        EXPECT_EQ(GespeichertesBild(Fehlend, 26), QImage());
+        Form.reset();
+        TestResponder().Reset();
+        if (F.Gespeichert) {
+            TTable T;
+            T.SetDatabaseName(QStringLiteral("Daruze"));
+            T.SetTableName(QStringLiteral("GZSSYMBOLE.DB"));
+            T.Open();
+            ASSERT_TRUE(T.FindKey({Fehlend, 16}));
+            if (Vorher.isNull())
+                T.Delete();
+            else
+                BildSpeichern(T, TBitmap(Vorher, pf24bit));
+        }
     }
 }

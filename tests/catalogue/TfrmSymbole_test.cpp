@@ -1940,3 +1940,228 @@ TEST_F(SymbolEditorTest, AMoveOffAnUntouchedNewSymbolLandsOnItsNeighbour)
         TestResponder().Reset();
     }
 }
+
+// ---------------------------------------------------------------------------
+// Cost bearers and the lines grid as the user types into them
+
+namespace {
+
+QStringList Kostentraeger(const QString& Tabelle)
+{
+    return GzsTest::Rows(QStringLiteral("Daruze"), Tabelle, QStringLiteral("Kostentraeger"));
+}
+
+void KostentraegerEntfernen(const QString& Tabelle, const QString& Name)
+{
+    TTable T;
+    T.SetDatabaseName(QStringLiteral("Daruze"));
+    T.SetTableName(Tabelle);
+    T.Open();
+    if (T.Locate(QStringLiteral("Kostentraeger"), Name, 0))
+        T.Delete();
+}
+
+}  // namespace
+
+// A cost bearer typed into the new row of "Kostenträger" is stored by "Ja"
+// to the close question and by the switch between laboratory and practice
+// lines, without a question; "Nein" drops it. After the switch nothing is
+// left to store, and "Abbrechen" closes without asking.
+TEST_F(SymbolEditorTest, ACostBearerTypedIntoTheNewRowIsStoredByJaAndByTheLineModeSwitch)
+{
+    struct Fall {
+        const char* Name;
+        bool Praxis;          // typed among the practice cost bearers
+        const char* Antwort;  // nullptr: "&Praxis" or "&Labor", then "Abbrechen"
+        bool Gespeichert;
+    };
+    for (const Fall& F : {Fall{"Abbrechen, Ja", false, "Yes", true}, Fall{"Abbrechen, Nein", false, "No", false},
+                          Fall{"&Praxis", false, nullptr, true}, Fall{"&Labor", true, nullptr, true}}) {
+        SCOPED_TRACE(F.Name);
+        TfrmSymbole& E = Gezeigt();
+        E.btnPraxis->show();
+        if (F.Praxis)
+            QTest::mouseClick(E.btnPraxis, Qt::LeftButton);
+        ASSERT_EQ(E.S->PraxisModus, F.Praxis);
+        const QString Tabelle = F.Praxis ? QStringLiteral("ZAGZSKOTR.DB") : QStringLiteral("GZSKOTR.DB");
+        const QStringList Vorher = Kostentraeger(Tabelle);
+        ASSERT_FALSE(Vorher.isEmpty());
+        ZelleKlicken(E.wwDBGrid1, E.wwDBGrid1->Model().rowCount() - 1, QStringLiteral("Kostentraeger"));
+        QTest::keyClick(E.wwDBGrid1, Qt::Key_Down);
+        ASSERT_EQ(E.S->tblKoTr.State(), dsInsert);
+        ZelleTippen(E.wwDBGrid1, QStringLiteral("Kostentraeger"), QStringLiteral("Testkasse"));
+        if (F.Antwort) {
+            ExpectQuestion(QLatin1String(F.Antwort), QStringLiteral("Bearbeitung abbrechen."));
+            QTest::mouseClick(E.btnCancel, Qt::LeftButton);
+            EXPECT_EQ(MsgTexts().size(), 1);
+        } else {
+            QTest::mouseClick(F.Praxis ? E.btnLabor : E.btnPraxis, Qt::LeftButton);
+            EXPECT_EQ(E.S->PraxisModus, !F.Praxis);
+            EXPECT_EQ(Kostentraeger(Tabelle), Vorher + QStringList{"Testkasse"});
+            QTest::mouseClick(E.btnCancel, Qt::LeftButton);
+            ExpectNothingAsked();
+        }
+        EXPECT_FALSE(E.isVisible());
+        EXPECT_EQ(Kostentraeger(Tabelle), F.Gespeichert ? Vorher + QStringList{"Testkasse"} : Vorher);
+        Form.reset();
+        TestResponder().Reset();
+        KostentraegerEntfernen(Tabelle, QStringLiteral("Testkasse"));
+    }
+}
+
+// Clicking another cost bearer shows its lines of the jumbo and changes
+// nothing: the jumbo and the symbol stay at rest, and "Abbrechen" asks nothing.
+TEST_F(SymbolEditorTest, LookingAtAnotherCostBearersLinesLeavesNothingToAsk)
+{
+    TfrmSymbole& E = Gezeigt();
+    ASSERT_TRUE(E.S->tblJumSym.Locate(Counter, Krone, 0));
+    ASSERT_TRUE(E.S->tblJumbo.Locate(Counter, KroneKasse, 0));
+    QApplication::processEvents();
+    ASSERT_GE(E.wwDBGrid1->Model().rowCount(), 2);
+    ZelleKlicken(E.wwDBGrid1, 0, QStringLiteral("Kostentraeger"));
+    const int Erster = E.S->tblKoTr.FieldByName(Counter).AsInteger();
+    ZelleKlicken(E.wwDBGrid1, 1, QStringLiteral("Kostentraeger"));
+    const int Zweiter = E.S->tblKoTr.FieldByName(Counter).AsInteger();
+    ASSERT_NE(Zweiter, Erster);
+    EXPECT_EQ(E.S->tblJumbo.State(), dsBrowse);
+    EXPECT_EQ(E.S->tblJumSym.State(), dsBrowse);
+    // The lines shown are the second cost bearer's.
+    const QStringList Erwartet =
+        GzsTest::Rows(QStringLiteral("VozevaRaved"), QStringLiteral("GZSJUMZEIL.DB"), QStringLiteral("Jumbo;KoTr;Nummer"))
+            .filter(QRegularExpression(QStringLiteral("^%1\\|%2\\|").arg(KroneKasse).arg(Zweiter)));
+    ASSERT_FALSE(Erwartet.isEmpty());
+    QStringList Gezeigt;
+    for (E.S->tblJumZeil.First(); !E.S->tblJumZeil.Eof(); E.S->tblJumZeil.Next())
+        Gezeigt << QStringLiteral("%1|%2|%3")
+                       .arg(E.S->tblJumZeil.FieldByName(QStringLiteral("Jumbo")).AsInteger())
+                       .arg(E.S->tblJumZeil.FieldByName(QStringLiteral("KoTr")).AsInteger())
+                       .arg(E.S->tblJumZeil.FieldByName(QStringLiteral("Nummer")).AsString());
+    Gezeigt.sort();
+    QStringList Sortiert = Erwartet;
+    Sortiert.sort();
+    EXPECT_EQ(Gezeigt, Sortiert);
+    QTest::mouseClick(E.btnCancel, Qt::LeftButton);
+    ExpectNothingAsked();
+    EXPECT_FALSE(E.isVisible());
+}
+
+// A title typed into a new line below the last one and left with Down is
+// stored; it takes its place in the lines' order and the cursor stays on
+// it, with no blank new row standing where it was typed.
+TEST_F(SymbolEditorTest, ALineTypedBelowTheLastAndLeftWithDownKeepsTheCursor)
+{
+    TfrmSymbole& E = Gezeigt();
+    ASSERT_TRUE(E.S->tblJumSym.Locate(Counter, Krone, 0));
+    ASSERT_TRUE(E.S->tblJumbo.Locate(Counter, KroneKasse, 0));
+    QApplication::processEvents();
+    const QStringList Vorher = LaborZeilen(KroneKasse);
+    const int Zeilen = E.grdZeilen->Model().rowCount();
+    ASSERT_GT(Zeilen, 1);
+    ZelleKlicken(E.grdZeilen, Zeilen - 1, QStringLiteral("Nummer"));
+    QTest::keyClick(E.grdZeilen, Qt::Key_Down);
+    ASSERT_EQ(E.S->tblJumZeil.State(), dsInsert);
+    ZelleOffenTippen(E.grdZeilen, QStringLiteral("Nummer"), QStringLiteral("*T01"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QApplication::processEvents();
+    ExpectNothingAsked();
+    EXPECT_EQ(LaborZeilen(KroneKasse), Vorher + QStringList{QStringLiteral("%1|T01").arg(KroneKasse)});
+    TTable& Z = E.S->tblJumZeil;
+    EXPECT_EQ(Z.State(), dsBrowse);
+    EXPECT_EQ(Z.FieldByName(QStringLiteral("Nummer")).AsString(), QStringLiteral("T01"));
+    EXPECT_EQ(Z.FieldByName(QStringLiteral("Liste")).AsInteger(), 99);
+    EXPECT_EQ(E.grdZeilen->Model().rowCount(), Zeilen + 1);
+    EXPECT_EQ(E.grdZeilen->currentIndex().row(), E.grdZeilen->Model().CurrentRow());
+    E.S->tblJumSym.Cancel();
+    E.hide();
+}
+
+namespace {
+
+// Every stored row of a table file, all its fields, as a second reader sees it.
+QStringList AlleZeilen(const QString& Datenbank, const QString& Tabelle)
+{
+    TTable Leser;
+    Leser.SetDatabaseName(Datenbank);
+    Leser.SetTableName(Tabelle);
+    Leser.ReadOnly = true;
+    Leser.Open();
+    QStringList Zeilen;
+    for (Leser.First(); !Leser.Eof(); Leser.Next()) {
+        QStringList Werte;
+        for (int i = 0; i < Leser.FieldCount(); ++i)
+            Werte << Leser.Fields(i).AsString();
+        Zeilen << Werte.join(QLatin1Char('\t'));
+    }
+    return Zeilen;
+}
+
+// The tables the jumbos page writes: symbols, jumbos, their lines and the
+// cost bearers.
+std::map<QString, QStringList> JumboTabellen()
+{
+    std::map<QString, QStringList> Stand;
+    for (const char* Tabelle : {"GZSJUMSYM.DB", "GZSJUMBO.DB", "GZSJUMZEIL.DB"})
+        Stand[QLatin1String(Tabelle)] = AlleZeilen(QStringLiteral("VozevaRaved"), QLatin1String(Tabelle));
+    Stand[QStringLiteral("GZSKOTR.DB")] = AlleZeilen(QStringLiteral("Daruze"), QStringLiteral("GZSKOTR.DB"));
+    return Stand;
+}
+
+}  // namespace
+
+// A cost bearer and a line of the jumbo typed into, then the editor left by
+// its close box, Esc or "Abbrechen" and the question answered "Nein": every
+// table stays as stored. Dropping the cost bearer's change must not store
+// the line on the way.
+TEST_F(SymbolEditorTest, NeinAfterTypingIntoACostBearerAndALineStoresNothing)
+{
+    enum TWeg { Schliessfeld, Esc, Abbrechen };
+    struct Fall {
+        TWeg Weg;
+        const char* Name;
+        const char* Anzahl;  // each round its own, so that each types a change
+    };
+    for (const Fall& F : {Fall{Schliessfeld, "close box", "7"}, Fall{Esc, "Esc", "8"}, Fall{Abbrechen, "Abbrechen", "9"}}) {
+        SCOPED_TRACE(F.Name);
+        const std::map<QString, QStringList> Vorher = JumboTabellen();
+        TfrmSymbole& E = Gezeigt();
+        ASSERT_TRUE(E.S->tblJumSym.Locate(Counter, Krone, 0));
+        ASSERT_TRUE(E.S->tblJumbo.Locate(Counter, KroneKasse, 0));
+        QApplication::processEvents();
+        ZelleKlicken(E.wwDBGrid1, 0, QStringLiteral("Kostentraeger"));
+        ZelleTippen(E.wwDBGrid1, QStringLiteral("Kostentraeger"), QStringLiteral("Umbenannt"));
+        ASSERT_EQ(E.S->tblKoTr.State(), dsEdit);
+        ASSERT_GT(E.grdZeilen->Model().rowCount(), 0);
+        ZelleKlicken(E.grdZeilen, 0, QStringLiteral("Anzahl"));
+        ZelleTippen(E.grdZeilen, QStringLiteral("Anzahl"), QLatin1String(F.Anzahl));
+        ASSERT_EQ(E.S->tblJumZeil.State(), dsEdit);
+        ASSERT_TRUE(E.S->tblJumZeil.Modified());
+        ExpectQuestion(QStringLiteral("No"), QStringLiteral("Bearbeitung abbrechen."));
+        switch (F.Weg) {
+        case Schliessfeld: E.close(); break;
+        case Esc:
+            // Esc outside the grid, where it is the window's.
+            QTest::mouseClick(E._DBEdit1, Qt::LeftButton);
+            QTest::keyClick(E._DBEdit1, Qt::Key_Escape);
+            break;
+        case Abbrechen: QTest::mouseClick(E.btnCancel, Qt::LeftButton); break;
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(MsgTexts().size(), 1);
+        EXPECT_FALSE(E.isVisible());
+        const std::map<QString, QStringList> Nachher = JumboTabellen();
+        for (const auto& [Tabelle, Zeilen] : Vorher) {
+            const QStringList Jetzt = Nachher.at(Tabelle);
+            QStringList Anders;
+            for (const QString& Z : Jetzt)
+                if (!Zeilen.contains(Z))
+                    Anders << QStringLiteral("+ ") + Z;
+            for (const QString& Z : Zeilen)
+                if (!Jetzt.contains(Z))
+                    Anders << QStringLiteral("- ") + Z;
+            EXPECT_EQ(Jetzt.size(), Zeilen.size()) << Tabelle.toStdString();
+            EXPECT_TRUE(Anders.isEmpty()) << Tabelle.toStdString() << "\n" << Anders.join(QLatin1Char('\n')).toStdString();
+        }
+        Form.reset();
+        TestResponder().Reset();
+    }
+}

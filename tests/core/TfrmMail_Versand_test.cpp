@@ -2,6 +2,7 @@
 // it, the user works in it, and the dispatch sends what it holds to aiosmtpd
 // or stacks it.
 #include "core/MailComposer.h"
+#include "core/PrGlobal.h"
 #include "core/PrintReport.h"
 #include "patients/Mailbox.h"
 #include "patients/TdlgMailStapel.h"
@@ -11,6 +12,7 @@
 #include "platform/engine/TField.h"
 #include "platform/engine/TSession.h"
 #include "platform/engine/TTable.h"
+#include "platform/os/TIniFile.h"
 #include "tests/core/MailDispatchFixture.h"
 #include "tests/programsupport/HostFixture.h"
 #include "tests/programsupport/SchemaTables.h"
@@ -232,6 +234,59 @@ TEST_F(ComposerSendTest, AFailedSendKeepsTheComposerWithWhatWasTypedAndOnlyAMail
     ASSERT_EQ(Rows.size(), 1);
     EXPECT_EQ(Rows[0].value(QStringLiteral("Pfad")).toString(), "TEXT");
     EXPECT_EQ(Rows[0].value(QStringLiteral("Nachricht")).toString(), "Wie besprochen");
+}
+
+// The order container is renamed for the send; a send that failed gives it
+// back under the name its export wrote. Deleted instead, "Senden" once more in
+// the composer still open found no order file and the order never went.
+TEST_F(ComposerSendTest, AnOrderMailThatFailedGoesOutWithItsOrderFileWhenSentAgainFromTheOpenComposer)
+{
+    const QString Folder = Tree.Path(QStringLiteral("auftrag"));
+    QDir().mkpath(Folder);
+    {
+        TIniFile Kalvor(KalvorIniFileName());
+        Kalvor.WriteString(QStringLiteral("QUORBEL"), QStringLiteral("Auftrag"), Folder);
+    }
+    WriteFileBytes(Folder + QStringLiteral("/Auftrag.SVP"), "Auftragsdaten");
+    SmtpSink Sink;
+    ASSERT_TRUE(Sink.Start());
+    Mail.SMTPPort = ClosedPort;
+    QStringList NachFehler;
+    bool Offen = false;
+    ImKomposer([&](TfrmMail& F) {
+        F.rgrAnhangTyp->setFocus();
+        QTest::keyClick(F.rgrAnhangTyp, Qt::Key_End);
+        F.edAn->setFocus();
+        QTest::keyClicks(F.edAn, QStringLiteral("labor@x.test"));
+        QTest::mouseClick(F.btnMail, Qt::LeftButton);
+        Offen = F.isVisible();
+        NachFehler = QDir(Folder).entryList(QDir::Files);
+        Mail.SMTPPort = Sink.Port();
+        QTest::mouseClick(F.btnMail, Qt::LeftButton);
+        // A second send that failed as well leaves the composer open: the
+        // user gives up and drops the mail, so that the run ends.
+        if (F.isVisible()) {
+            Answers.Add(QStringLiteral("Yes\t") + Verwerfen);
+            QTest::mouseClick(F.btnAbbruch, Qt::LeftButton);
+        }
+    });
+    ASSERT_TRUE(Send(QStringLiteral("LaborAuftrag.rpt"), 5)) << Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Offen);
+    EXPECT_EQ(NachFehler, QStringList{QStringLiteral("Auftrag.SVP")});
+    ASSERT_EQ(Messages().size(), 1) << Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Messages()[0].startsWith(QStringLiteral("Die Mail konnte nicht versandt werden."))) << Messages()[0].toStdString();
+
+    const QList<QJsonObject> Got = Sink.Messages(1);
+    ASSERT_EQ(Got.size(), 1);
+    const QJsonArray Files = Got[0].value(QStringLiteral("attachments")).toArray();
+    ASSERT_EQ(Files.size(), 1);
+    EXPECT_EQ(Files[0].toObject().value(QStringLiteral("name")).toString(), "Auftrag2025-12345678.SVP");
+    EXPECT_EQ(QByteArray::fromBase64(Files[0].toObject().value(QStringLiteral("data")).toString().toLatin1()),
+              QByteArray("Auftragsdaten"));
+    EXPECT_EQ(QDir(Folder).entryList(QDir::Files), QStringList{QStringLiteral("Auftrag2025-12345678.SVP")});
+    const QList<QJsonObject> Rows = LogRows();
+    ASSERT_EQ(Rows.size(), 1);
+    EXPECT_EQ(Rows[0].value(QStringLiteral("Pfad")).toString(), "AUFTRAG");
 }
 
 // Every kind the send choice can stack, put on the stack with "Ablage" in

@@ -467,6 +467,28 @@ TEST_F(KostenFensterTest, CtrlDelZeroesAGeneratedRowThenDeletesItAndDeletesAManu
     ExpectNothingAsked();
 }
 
+// The teeth of a practice row come from the plan records by the costing
+// run, and the stored practice lines keep none: teeth typed into "Zähne :"
+// went with the next run (a generated row) or with the save (a row added by
+// hand). The field shows the teeth and takes no typing, on either row.
+TEST_F(KostenFensterTest, TheTeethOfAPracticeRowAreShownAndNotTyped)
+{
+    auto F = ZweiPositionenGezeigt();
+    for (const char* Nummer : {"20a", "92"}) {
+        SCOPED_TRACE(Nummer);
+        ASSERT_TRUE(Z->tblTZaPos.Locate(S("Nummer"), S(Nummer), 0));
+        const QString Vorher = Z->tblTZaPos.FieldByName(S("Zaehne")).AsString();
+        F->edZaehne->setFocus();
+        QTest::keyClick(F->edZaehne, Qt::Key_End);
+        QTest::keyClicks(F->edZaehne, S("11,12"));
+        QTest::keyClick(F->edZaehne, Qt::Key_Tab);
+        EXPECT_EQ(F->edZaehne->text(), Vorher);
+        ASSERT_TRUE(Z->tblTZaPos.Locate(S("Nummer"), S(Nummer), 0));
+        EXPECT_EQ(Z->tblTZaPos.FieldByName(S("Zaehne")).AsString(), Vorher);
+        EXPECT_EQ(Z->tblTZaPos.State(), dsBrowse);
+    }
+}
+
 TEST_F(KostenFensterTest, ATypedNumberIsTakenFromEitherListOrRefused)
 {
     Z->Brutto = TBelegBrutto{};

@@ -1,5 +1,5 @@
-// The panels, the group box and the scroll box that reports its steps take
-// controls in Designer's form editor, and the saved form keeps them inside,
+// The panels, the group box, the blotter and the scroll box that reports its
+// steps take controls in Designer's form editor, and the saved form keeps them inside,
 // for Designer and for the program alike.
 #include "tests/designer/DesignerDrive.h"
 #include "tests/support/QtPrint.h"
@@ -10,7 +10,7 @@
 
 TEST(DesignerContainers, AControlDroppedOnAPanelOrGroupBoxStaysInsideThroughSavingAndLoading)
 {
-    for (const char* Class : {"TJXPanel", "TJXEdgedPanel", "TJXGroupBox", "TMsgScrollBox"}) {
+    for (const char* Class : {"TJXPanel", "TJXEdgedPanel", "TJXGroupBox", "TMsgScrollBox", "TBlotter"}) {
         SCOPED_TRACE(Class);
         QDesignerFormWindowInterface* Form = OpenForm(FormWithDroppedNotebook(QLatin1String(Class)));
         QWidget* Box = nullptr;

@@ -5,6 +5,7 @@
 #include "tests/support/QtPrint.h"
 
 #include "lib/jximports/controls/ControlTypes.h"
+#include "lib/jximports/controls/JXLabel.h"
 #include "lib/kalvorutil/chart/ZPImage.h"
 
 #include <QFontMetrics>
@@ -17,6 +18,8 @@
 #include <QLineEdit>
 #include <QtDesigner/QDesignerFormWindowManagerInterface>
 #include <QSet>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -307,10 +310,16 @@ TEST(DesignerDrop, FormPreviewShowsTheRunningFormWithoutDesignTimeNames)
                                   "  <widget class=\"TJXDBButtonEdit\" name=\"jXDBButtonEdit\"/>\n"
                                   "  <widget class=\"TJXDBFloatEdit\" name=\"jXDBFloatEdit\"/>\n"
                                   "  <widget class=\"TJXDBComboBox\" name=\"jXDBComboBox\"/>\n"
+                                  "  <widget class=\"TJXDBLabel\" name=\"jXDBLabel\"/>\n"
                                   " </widget>\n</ui>\n"));
     Core()->formWindowManager()->setActiveFormWindow(Form);
     for (QLineEdit* Edit : Form->mainContainer()->findChildren<QLineEdit*>())
         ASSERT_EQ(Edit->text(), Edit->objectName()) << "shown in Designer";
+    const auto LabelText = [](QWidget* Top) {
+        auto* Label = dynamic_cast<TJXDBLabel*>(Top->findChild<QWidget*>(QStringLiteral("jXDBLabel")));
+        return Label ? std::optional<QString>(Label->GetFieldText()) : std::nullopt;
+    };
+    ASSERT_EQ(LabelText(Form->mainContainer()), QStringLiteral("jXDBLabel")) << "shown in Designer";
     QAction* Preview = Core()->formWindowManager()->action(QDesignerFormWindowManagerInterface::DefaultPreviewAction);
     ASSERT_NE(Preview, nullptr);
     Preview->trigger();
@@ -323,10 +332,14 @@ TEST(DesignerDrop, FormPreviewShowsTheRunningFormWithoutDesignTimeNames)
                 Seen << QLatin1String(Name);
                 EXPECT_NE(Edit->text(), QLatin1String(Name));
             }
+        if (const std::optional<QString> Text = LabelText(Top)) {
+            Seen << QStringLiteral("jXDBLabel");
+            EXPECT_EQ(*Text, QString());
+        }
         if (!Seen.isEmpty())
             Top->close();
     }
-    EXPECT_EQ(Seen.size(), 4) << Seen.join(' ').toStdString();
+    EXPECT_EQ(Seen.size(), 5) << Seen.join(' ').toStdString();
     Form->close();
 }
 

@@ -4,12 +4,14 @@
 // Designer goes on with a form whose file holds what it shows.
 #include "tools/designer/editors/PanelsEditor.h"
 #include "tools/designer/editors/TabPagesEditor.h"
+#include "tools/designer/editors/ToolEdit.h"
 #include "tools/designer/editors/Verbs.h"
 #include "tests/designer/DesignerDrive.h"
 #include "tests/support/MsgScript.h"
 
 #include "lib/jximports/controls/JXStatusBar.h"
 #include "lib/jximports/controls/JXTabPages.h"
+#include "lib/kalvorutil/controls/ButWin.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -181,4 +183,72 @@ TEST(DesignerPanelsEditor, ARefusedTextStaysInTheEditorAndIsRefusedWithThePanels
         EXPECT_EQ(Loaded->Panels()->Items(0)->Style(), C.Style);
         Again->close();
     }
+}
+
+// Typed over "-5", "1.5x" passes through "1", which an integer panel takes,
+// before it is refused: the editor closed by Esc leaves the panel and the
+// form with "-5", not with that prefix.
+TEST(DesignerPanelsEditor, ARefusedTextLeavesThePanelWithTheTextItHadBefore)
+{
+    QDesignerFormWindowInterface* Form =
+        OpenForm(FormHead + QStringLiteral("  <widget class=\"TJXStatusBar\" name=\"bar\"/>\n </widget>\n</ui>\n"));
+    auto* Bar = OnForm<TJXStatusBar>(Form);
+    ASSERT_NE(Bar, nullptr);
+    WhenShownFromPlugin<TJXSBPanelsEditor>([&](TJXSBPanelsEditor& E) {
+        E.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&E));
+        QTest::mouseClick(E.btnAdd, Qt::LeftButton);
+        E.cbxStyle->setCurrentIndex(int(psValInteger));
+        E.edtText->setFocus();
+        QTest::keyClicks(E.edtText, QStringLiteral("-5"));
+        QTest::keyClick(E.edtText, Qt::Key_Tab);
+        E.edtText->setFocus();
+        E.edtText->selectAll();
+        QTest::keyClicks(E.edtText, QStringLiteral("1.5x"));
+        EXPECT_EQ(E.edtText->text(), QStringLiteral("1.5x"));
+        WhateverIsAsked([&] { QTest::keyClick(E.edtText, Qt::Key_Escape); });
+        if (E.isVisible())
+            E.reject();
+    });
+    RunVerb(Bar, Verbs::PanelsEdit);
+    ASSERT_EQ(Bar->Panels()->Count(), 1);
+    EXPECT_EQ(Bar->Panels()->Items(0)->Text(), QStringLiteral("-5"));
+    const QString Saved = Form->contents();
+    Form->close();
+    QDesignerFormWindowInterface* Again = OpenForm(Saved);
+    auto* Loaded = OnForm<TJXStatusBar>(Again);
+    ASSERT_NE(Loaded, nullptr);
+    ASSERT_EQ(Loaded->Panels()->Count(), 1);
+    EXPECT_EQ(Loaded->Panels()->Items(0)->Text(), QStringLiteral("-5"));
+    Again->close();
+}
+
+// The tool-button bar editor's change is one step of the form's undo
+// history: undone, the bar has its old buttons again, redone the new ones.
+// Before, the editor changed the bar before the step was made, and the step
+// had nothing to bring back.
+TEST(DesignerToolEditor, ItsChangeIsOneUndoStepThatBringsTheOldButtonsBack)
+{
+    QDesignerFormWindowInterface* Form =
+        OpenForm(FormHead + QStringLiteral("  <widget class=\"TButWin\" name=\"bar\"/>\n </widget>\n</ui>\n"));
+    auto* Bar = OnForm<TButWin>(Form);
+    ASSERT_NE(Bar, nullptr);
+    const QStringList Before = Bar->ToolButtonLines();
+    const int Step = Form->commandHistory()->index();
+    WhenShownFromPlugin<TfrmToolEdit>([](TfrmToolEdit& E) {
+        QTest::keyClicks(E.edtCaption, QStringLiteral("Speichern"));
+        QTest::mouseClick(E.btnAdd, Qt::LeftButton);
+        QTest::keyClicks(E.edtCaption, QStringLiteral("Drucken"));
+        QTest::mouseClick(E.btnOK, Qt::LeftButton);
+    });
+    RunVerb(Bar, Verbs::ToolEditor);
+    const QStringList After = Bar->ToolButtonLines();
+    ASSERT_NE(After, Before);
+    EXPECT_EQ(Bar->Buttons.Count(), 2);
+    EXPECT_EQ(Form->commandHistory()->index(), Step + 1);
+    Form->commandHistory()->undo();
+    EXPECT_EQ(Bar->ToolButtonLines(), Before);
+    Form->commandHistory()->redo();
+    EXPECT_EQ(Bar->ToolButtonLines(), After);
+    Form->close();
 }

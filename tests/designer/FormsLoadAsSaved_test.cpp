@@ -7,6 +7,9 @@
 
 #include "lib/jximports/controls/JXColorCombo.h"
 #include "lib/jximports/controls/JXElectronic.h"
+#include "lib/jximports/controls/JXFloatEdit.h"
+#include "lib/jximports/controls/JXPanels.h"
+#include "lib/jximports/controls/JXUpDown.h"
 #include "lib/kalvorutil/chart/Zschema.h"
 #include "lib/kalvorutil/data/Tisdn.h"
 
@@ -16,6 +19,7 @@
 #include <QtDesigner/QDesignerPropertySheetExtension>
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
@@ -206,4 +210,54 @@ TEST(SavedForms, ALabelsFocusControlAndADialButtonsNumberFieldAreSetByName)
     auto* Dial = dynamic_cast<TISDNButton*>(Program->findChild<QWidget*>(QStringLiteral("btnWaehlen")));
     ASSERT_NE(Dial, nullptr);
     EXPECT_EQ(Dial->IsdnDestAdr(), Name);
+}
+
+// A float edit's range below zero with a value outside it and its negative
+// font's colour, an edged panel's short brackets with a small indent, an
+// up-down's buddy and a blotter aligned in a group box come back as saved:
+// in Designer, through the program's loader and from the generated code,
+// and the form opens without a message. Before, the range came back as
+// -10..0 with the range message, the brackets as 8 pixels, and the blotter
+// covered the box's caption and frame.
+TEST(SavedForms, RangesBracketsBuddiesAndAlignedControlsComeBackAsSaved)
+{
+    const QString Ui = SavedControlsUi();
+    std::unique_ptr<QWidget> Loaded = LoadOutsideDesigner(Ui);
+    ASSERT_NE(Loaded, nullptr);
+    QWidget Generated;
+    Ui_SavedControls Code;
+    Code.setupUi(&Generated);
+    QDesignerFormWindowInterface* Form = OpenForm(Ui);
+    struct {
+        const char* Name;
+        QWidget* Form;
+    } Ways[] = {{"Designer", Form->mainContainer()}, {"form loader", Loaded.get()}, {"generated code", &Generated}};
+    for (const auto& Way : Ways) {
+        SCOPED_TRACE(Way.Name);
+        Way.Form->window()->show();
+        QApplication::processEvents();
+        auto* Betrag = dynamic_cast<TJXFloatEdit*>(Way.Form->findChild<QWidget*>("edBetrag"));
+        ASSERT_NE(Betrag, nullptr);
+        EXPECT_EQ(Betrag->ValueMin(), -10.0);
+        EXPECT_EQ(Betrag->ValueMax(), -1.0);
+        EXPECT_EQ(Betrag->Value(), -20.0);
+        EXPECT_EQ(Betrag->FontNegativeColor(), QColor(0, 0, 255));
+        auto* Rahmen = dynamic_cast<TJXEdgedPanel*>(Way.Form->findChild<QWidget*>("pnlRahmen"));
+        ASSERT_NE(Rahmen, nullptr);
+        Rahmen->grab();
+        EXPECT_EQ(Rahmen->EdgeLength(), 5);
+        auto* Zahl = dynamic_cast<TJXUpDown*>(Way.Form->findChild<QWidget*>("udZahl"));
+        ASSERT_NE(Zahl, nullptr);
+        EXPECT_EQ(Zahl->Associate(), Way.Form->findChild<QWidget*>("edZahl"));
+        QWidget* Box = Way.Form->findChild<QWidget*>("grpRahmen");
+        QWidget* Bereich = Way.Form->findChild<QWidget*>("blBereich");
+        ASSERT_TRUE(Box && Bereich);
+        EXPECT_GE(Bereich->y(), QFontMetrics(Box->font()).height()) << "below the caption";
+        EXPECT_GE(Bereich->x(), 1) << "inside the frame";
+        EXPECT_LE(Bereich->geometry().right(), Box->width() - 2);
+        EXPECT_LE(Bereich->geometry().bottom(), Box->height() - 2);
+        Way.Form->window()->hide();
+    }
+    ExpectNothingAsked();
+    Form->close();
 }

@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -38,9 +40,19 @@ inline const QString FormHead = QStringLiteral(
     " <widget class=\"QWidget\" name=\"Form\">\n  <property name=\"geometry\">\n"
     "   <rect><x>0</x><y>0</y><width>500</width><height>400</height></rect>\n  </property>\n");
 
+// A form in Designer's form editor, held by a window of its own as Designer
+// holds each open form: Designer's form window manager takes a form shown
+// and activated for the active one only through the window around it (a
+// form window without one ends the program on activation). The window goes
+// when the form is closed.
 inline QDesignerFormWindowInterface* OpenForm(const QString& Ui)
 {
-    QDesignerFormWindowInterface* Form = Core()->formWindowManager()->createFormWindow(nullptr);
+    auto* Window = new QWidget;
+    auto* Layout = new QVBoxLayout(Window);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    QDesignerFormWindowInterface* Form = Core()->formWindowManager()->createFormWindow(Window);
+    Layout->addWidget(Form);
+    QObject::connect(Form, &QObject::destroyed, Window, &QObject::deleteLater);
     Form->setAttribute(Qt::WA_DeleteOnClose);
     EXPECT_TRUE(Form->setContents(Ui)) << Ui.toStdString();
     Core()->formWindowManager()->setActiveFormWindow(Form);

@@ -10,6 +10,9 @@
 #include "lib/jximports/controls/JXOutlookBar.h"
 #include "lib/jximports/controls/JXOutlookBtn.h"
 
+#include <QtDesigner/QDesignerFormWindowCursorInterface>
+#include <QtDesigner/QDesignerPropertySheetExtension>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -158,4 +161,45 @@ TEST(DesignerOutlookBar, DeletingAHeaderInTheEditorTakesItsEntriesAlong)
     // A form of an earlier version, entries as bare captions, still loads.
     Bar.SetGroupLines(Lines);
     EXPECT_EQ(Bar.Page(0)->findChildren<TJXOutlookBtn*>().size(), 2);
+}
+
+// A group's header coloured button shadow in the editor comes back in button
+// shadow (it came back in button face, a new header's colour); the bar's
+// alignment is its Align, set and kept in Designer, with no raw alignment
+// entries beside it in the property editor or the form.
+TEST(DesignerOutlookBar, AHeaderInButtonShadowAndTheBarsAlignComeBackAsSaved)
+{
+    QDesignerFormWindowInterface* Form = OpenForm(FormWithDroppedNotebook(QStringLiteral("TJXOutlookBar")));
+    TJXOutlookBar* Bar = BarOf(Form);
+    ASSERT_NE(Bar, nullptr);
+    WhenShownFromPlugin<TJXOutlookBarEditorForm>([](TJXOutlookBarEditorForm& E) {
+        E.ChooseColor = [](TColor) { return std::optional<TColor>(clBtnShadow); };
+        E.btnColor->click();
+        E.btnOK->click();
+    });
+    RunVerb(Bar, Verbs::AddGroup);
+    ASSERT_NE(Bar->Header(0), nullptr);
+    ASSERT_EQ(Bar->Header(0)->Color(), clBtnShadow);
+    Form->cursor()->setWidgetProperty(Bar, QStringLiteral("Align"), int(JXChoices::TJXAlign::alTop));
+    EXPECT_EQ(Bar->Align(), alTop);
+    auto* Sheet = qt_extension<QDesignerPropertySheetExtension*>(Core()->extensionManager(), Bar);
+    ASSERT_NE(Sheet, nullptr);
+    for (const char* Raw : {"jxAlign", "jxAlignWatched"})
+        EXPECT_LT(Sheet->indexOf(QLatin1String(Raw)), 0) << Raw;
+    const QString Saved = Form->contents();
+    EXPECT_FALSE(Saved.contains(QLatin1String("jxAlign"))) << Saved.toStdString();
+    Form->close();
+
+    QDesignerFormWindowInterface* Again = OpenForm(Saved);
+    TJXOutlookBar* Reopened = BarOf(Again);
+    ASSERT_NE(Reopened, nullptr);
+    ASSERT_NE(Reopened->Header(0), nullptr);
+    EXPECT_EQ(Reopened->Header(0)->Color(), clBtnShadow);
+    EXPECT_EQ(Reopened->Align(), alTop);
+    Again->close();
+    std::unique_ptr<QWidget> Program = LoadOutsideDesigner(Saved);
+    auto* InProgram = Program ? Program->findChild<TJXOutlookBar*>() : nullptr;
+    ASSERT_NE(InProgram, nullptr);
+    ASSERT_NE(InProgram->Header(0), nullptr);
+    EXPECT_EQ(InProgram->Header(0)->Color(), clBtnShadow);
 }

@@ -7,8 +7,10 @@
 // in its own way or cannot edit them:
 // - events (OnClick, OnChange, ...): code connects them;
 // - references to other components (DataSource, PopupMenu, DropDownMenu,
-//   Associate, StatusLed, Control): Designer edits no pointers to objects
-//   outside Qt's widgets; the screens set them in code;
+//   Control): Designer edits no pointers to objects outside Qt's widgets;
+//   the screens set them in code. References to other controls of the form
+//   (Associate, GroupPrev, GroupNext, AlignedEdit, StatusLed, StatusMid,
+//   FocusControl, IsdnDestAdr) name a control of the form: their own test;
 // - Align, TabOrder, DragMode, DragCursor: Designer's layouts, tab order
 //   editor and Qt's drag handling stand for them;
 // - Enabled, Font, Visible, Hint, ShowHint, Cursor, TabStop and the Parent...
@@ -90,7 +92,7 @@ std::vector<TPublished> Rows()
          {{"Caption", "Name:"}, {"Color"}, {"AutoSize"}, {"ShowAccelChar"}, {"BorderColor"}, {"BorderIndent"},
           {"BorderOutdent"}, {"BorderWidth"}, {"BorderEdges"}, {"BorderStyle"}, {"CaptionAlignHorz"},
           {"CaptionAlignVert"}, {"CaptionStyle"}, {"CaptionType"}, {"CaptionIndentHorz"}, {"CaptionIndentVert"},
-          {"WordWrap"}, {"FocusControl", "edName"}}},
+          {"WordWrap"}}},
         {"TJXDBLabel",
          {{"DataField"}, {"Color"}, {"AutoSize"}, {"ShowAccelChar"}, {"BorderColor"}, {"BorderIndent"},
           {"BorderOutdent"}, {"BorderWidth"}, {"BorderEdges"}, {"BorderStyle"}, {"CaptionAlignHorz"},
@@ -168,7 +170,8 @@ std::vector<TPublished> Rows()
          {{"Alignment"}, {"ArrowKeys"}, {"AutoSize"}, {"BorderStyle"}, {"Increment"}, {"Max"}, {"Min"},
           {"Orientation"}, {"Position", 50}, {"Thousands"}, {"Wrap"}}},
         {"TJXFloatEdit",
-         {{"AllowUndo"}, {"AutoSelect"}, {"CorrectTop"}, {"FontNegative"}, {"ValueMax", 500.0}, {"ValueMin", 10.0},
+         {{"AllowUndo"}, {"AutoSelect"}, {"CorrectTop"}, {"FontNegative"}, {"FontNegativeColor"},
+          {"ValueMax", 500.0}, {"ValueMin", 10.0},
           {"ValuePrecision"}, {"ShowSeparator"}, {"FixTextBeforeValue"}, {"FixTextAfterValue"}, {"Value", 42.5}}},
         {"TJXSpinEdit",
          {{"ValueMax", 100.0}, {"Value", 7.0}, {"Steps", 0.5}, {"StepsLarge", 5.0}, {"ValuePrecision"}}},
@@ -283,7 +286,8 @@ std::vector<TPublished> Rows()
           {"Values", QStringList{"E", "Z", "D"}}}},
         {"TDateEdit", {{"Ctl3D"}, {"EditMask", "!99/99/0000;1;_"}}},
         {"TDBDateEdit", {{"Ctl3D"}, {"DataField"}}},
-        {"TLabel3D", {{"Caption", "Willkommen"}, {"TextStyle"}}},
+        {"TLabel3D",
+         {{"Caption", "Willkommen"}, {"TextStyle"}, {"Alignment"}, {"Transparent"}, {"AutoSize"}, {"Color"}}},
         {"TDBLabel3D", {{"TextStyle"}, {"DataField"}}},
         {"TW95Meter",
          {{"SegmentWidth"}, {"SegmentGap"}, {"SegmentColor"}, {"BackGroundColor"}, {"EdgeStyle"}, {"Percent", 40}}},
@@ -291,7 +295,10 @@ std::vector<TPublished> Rows()
         {"TButWin",
          {{"Orientation"}, {"BigBtn"}, {"Spalten"}, {"Flat"}, {"AutoMove"}, {"FormCaption", "Werkzeuge"},
           {"FormActive"}, {"Align"}, {"Ctl3D"}, {"ShowHint"}}},
-        {"TISDNButton", {{"IsdnButton"}, {"IsdnDestAdr", "edNummer"}}},
+        {"TISDNButton", {{"IsdnButton"}}},
+        // Its groups and entries are edited in its own editor, which has
+        // tests of their own.
+        {"TJXOutlookBar", {{"Align"}}},
         // The option objects' settings under their object's name; the count
         // before the captions and hints that fill the buttons.
         {"TJXButtonBar",
@@ -325,9 +332,7 @@ std::vector<TPublished> Rows()
 // Offered controls without a row, and why.
 const std::map<QString, const char*>& WithoutRow()
 {
-    static const std::map<QString, const char*> Reasons = {
-        {"TJXOutlookBar", "its groups and entries are edited in its own editor, which has tests of its own"},
-    };
+    static const std::map<QString, const char*> Reasons = {};
     return Reasons;
 }
 

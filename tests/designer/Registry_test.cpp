@@ -183,14 +183,15 @@ TEST(DesignerPlugin, OffersTheTableWidgetsInGroupsAndOrder)
         if (!Groups.contains(W->group()))
             Groups << W->group();
     EXPECT_EQ(Groups, (QStringList{"dbUtil", "stdUtil", "JXButtonBar", "IsdnTB3", "Kalvor", "Imports", "JXDB"}));
-    // The page renderer is on "stdUtil", and its page takes the controls laid
-    // out on it; the panels, the group box, the scroll box and the notebooks'
-    // pages take them too; no other control is a container.
+    // The blotter and the page renderer are on "stdUtil", and both take the
+    // controls laid out on them; the panels, the group box, the scroll box
+    // and the notebooks' pages take them too; no other control is a
+    // container.
     QStringList Containers;
     for (auto* W : Widgets)
         if (W->isContainer())
             Containers << W->name() + QLatin1Char('@') + W->group();
-    EXPECT_EQ(Containers, (QStringList{"TMsgScrollBox@Kalvor", "tKesparReport@stdUtil", "TJXPanel@Imports", "TJXEdgedPanel@Imports",
+    EXPECT_EQ(Containers, (QStringList{"TBlotter@stdUtil", "TMsgScrollBox@Kalvor", "tKesparReport@stdUtil", "TJXPanel@Imports", "TJXEdgedPanel@Imports",
                                        "TJXGroupBox@Imports", "TJXScrollBox@Imports", "TJXTabSheet@Imports",
                                        "TJXTabPages@Imports"}));
 }

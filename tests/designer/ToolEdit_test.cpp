@@ -191,3 +191,36 @@ TEST(ToolEdit, AllowAllUpAndDownBoxesShowAndStoreTheFlags)
     EXPECT_FALSE(Stored.AllowAllUp);
     EXPECT_TRUE(Stored.Down);
 }
+
+// The dialog's buttons clicked with the mouse: each steps through or changes
+// the definitions, "Übernehmen" hands them to the bar and "Abbrechen" keeps
+// what was handed over.
+TEST(ToolEdit, TheButtonsDoTheirStepsWhenClicked)
+{
+    TButWin Bar;
+    AddButton(Bar, "Eins", 1);
+    AddButton(Bar, "Zwei", 2);
+    TfrmToolEdit Form(Bar);
+    Form.Open();
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    const auto Click = [](QPushButton* B) { QTest::mouseClick(B, Qt::LeftButton); };
+    Click(Form.btnNext);
+    EXPECT_EQ(Form.Current(), 1);
+    EXPECT_EQ(Form.edtCaption->text(), "Zwei");
+    Click(Form.btnPrior);
+    EXPECT_EQ(Form.Current(), 0);
+    Click(Form.btnAdd);
+    EXPECT_EQ(Form.Current(), 2);
+    QTest::keyClicks(Form.edtCaption, QStringLiteral("Drei"));
+    Click(Form.btnInsert);
+    EXPECT_EQ(Captions(Form.Toolbar1().Buttons), (QStringList{"Eins", "Zwei", "", "Drei"}));
+    Click(Form.btnDelete);
+    EXPECT_EQ(Captions(Form.Toolbar1().Buttons), (QStringList{"Eins", "Zwei", "Drei"}));
+    Click(Form.btnApply);
+    EXPECT_EQ(Captions(Bar.Buttons), (QStringList{"Eins", "Zwei", "Drei"}));
+    Click(Form.btnDelete);
+    Click(Form.btnCancel);
+    EXPECT_FALSE(Form.isVisible());
+    EXPECT_EQ(Captions(Bar.Buttons), (QStringList{"Eins", "Zwei", "Drei"}));
+}

@@ -368,6 +368,63 @@ TEST_F(AuftragEmpfangTest, AReceivedOrderStaysInTheStoredPlanOnlyWhenSaved)
     }
 }
 
+// A laboratory's answer to a known order that carries no appointments
+// emptied the voucher's list, and the next save deleted the stored ones. A
+// missing section keeps them; a section, even an empty one, replaces them.
+TEST_F(AuftragEmpfangTest, AnAnswerWithoutAppointmentsKeepsTheStoredOnes)
+{
+    struct Fall {
+        const char* Name;
+        bool Abschnitt;
+        int Referenz;
+        QStringList Gespeichert;
+    } const Faelle[] = {{"no section", false, 4711, {S("1|Gerüstanprobe"), S("2|Fertig")}},
+                        {"empty section", true, 4712, {}}};
+    for (const Fall& F : Faelle) {
+        SCOPED_TRACE(F.Name);
+        // The known order's stored plan: findings and two levels.
+        const int B = AppendBooking(S("Erika Muster"), S("Krone"), 0, 1);
+        for (int Ebene : {0, 1, 2})
+            Satz(B, Ebene, 21, 1, SymB, 900 + Ebene);
+        Belegfeld("Typ", 8);
+        Belegfeld("AufNummer", S("558"));
+        Belegfeld("ZS_Referenz", B);
+        H->AlteBuchung = B;
+        H->BelegVorhanden = true;
+        // A stored voucher: its appointments are kept under its reference.
+        Belegfeld("Referenz", F.Referenz);
+        const int Referenz = F.Referenz;
+        for (const auto& [Nummer, Text] : {std::pair{1, "Gerüstanprobe"}, std::pair{2, "Fertig"}})
+            Anhaengen(S("Daruze"), S("TERMINE.DB"),
+                      {{S("Referenz"), Referenz}, {S("Nummer"), Nummer}, {S("Bemerkung"), S(Text)},
+                       {S("KundeAus"), EncodeDate(2026, 3, 9 + Nummer)}});
+        H->LoadAppointments();
+        ASSERT_EQ(H->tblTTermine.RecordCount(), 2);
+        Abschnitte Antwort = Auftrag("558", 1);
+        if (F.Abschnitt)
+            Antwort << std::make_pair(S("TERMINE"), QList<std::pair<QString, QString>>{{S("Anzahl"), S("0")}});
+        const QString Datei = Senden("A.SVQ", "Auftrag.exp", Antwort);
+        ExpectQuestion(S("Yes"), S("als 2. Therapieplanung eingelesen werden ?"));
+
+        Importieren(Datei);
+        H->SaveBooking(true);
+        QString Spaetester;
+        H->TfrmMain::SaveAppointments(Spaetester);
+
+        TestResponder().Reset();
+        QStringList Gespeichert;
+        TTable T;
+        T.SetDatabaseName(S("Daruze"));
+        T.SetTableName(S("TERMINE.DB"));
+        T.SetIndexFieldNames(S("Referenz;Nummer"));
+        T.Open();
+        T.SetRange({Referenz, 0}, {Referenz, INT_MAX});
+        for (T.First(); !T.Eof(); T.Next())
+            Gespeichert << T.FieldByName(S("Nummer")).AsString() + S("|") + T.FieldByName(S("Bemerkung")).AsString();
+        EXPECT_EQ(Gespeichert, F.Gespeichert);
+    }
+}
+
 // Answering No to the plan question leaves the plan untouched.
 TEST_F(AuftragEmpfangTest, NoReadsNothing)
 {

@@ -381,6 +381,42 @@ TEST_F(MailStackTest, AfterACleanRunTheCountsShowWhatIsLeftAndASecondClickReport
     EXPECT_EQ(Server.Messages(0, 0).size(), 3);
 }
 
+// A kind unticked to hold it back came back ticked after a run, and the next
+// "Senden" sent what the user had held back.
+TEST_F(MailStackTest, AKindHeldBackStaysUntickedAfterARunAndIsSentOnlyWhenTickedAgain)
+{
+    Stapeln(1, "TEXT", QStringLiteral("a@example.org"), QStringLiteral("T1"));
+    Stapeln(2, "BELEG", QStringLiteral("b@example.org"), QStringLiteral("B1"));
+    SmtpSink Server;
+    ASSERT_TRUE(Server.Start({}, Abgelehnt));
+    TdlgMailStapel Dlg(&Session);
+    Dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dlg));
+    ZumServer(Dlg.Stapel, Server.Port());
+    const QPoint Kaestchen(6, Dlg.chbBeleg->height() / 2);
+    QTest::mouseClick(Dlg.chbBeleg, Qt::LeftButton, {}, Kaestchen);
+    ASSERT_FALSE(Dlg.chbBeleg->isChecked());
+
+    QTest::mouseClick(Dlg.btnSenden, Qt::LeftButton);
+    EXPECT_EQ(Dlg.lblStatus->text(), "Fertig! 1 von 1 Mails wurden versendet.");
+    EXPECT_FALSE(Dlg.chbBeleg->isChecked());
+    EXPECT_EQ(Dlg.Anzahlen[1]->text(), "1");
+    EXPECT_FALSE(Dlg.btnSenden->isEnabled());
+    QTest::mouseClick(Dlg.btnSenden, Qt::LeftButton);
+    QTest::keyClick(&Dlg, Qt::Key_F4);
+    EXPECT_EQ(Server.Messages(1).size(), 1);
+    EXPECT_EQ(Server.Messages(0, 0).size(), 1);
+    EXPECT_EQ(Werte(QStringLiteral("Stapel")), (QStringList{"1/1:False", "2/1:True"}));
+
+    QTest::mouseClick(Dlg.chbBeleg, Qt::LeftButton, {}, Kaestchen);
+    EXPECT_EQ(Dlg.lblStatus->text(), "1 zu sendende Mail gefunden");
+    QTest::mouseClick(Dlg.btnSenden, Qt::LeftButton);
+    const QList<QJsonObject> Post = Server.Messages(2);
+    ASSERT_EQ(Post.size(), 2);
+    EXPECT_EQ(Post[1]["subject"].toString(), "B1");
+    EXPECT_EQ(Werte(QStringLiteral("Stapel")), (QStringList{"1/1:False", "2/1:False"}));
+}
+
 // Before, a failure while the stack was sent (here a stacked row held at
 // another station when it was to leave the stack) left "Senden", the kinds
 // and the removal disabled for good. Now the stack is the user's again and

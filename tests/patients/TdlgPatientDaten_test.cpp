@@ -565,6 +565,83 @@ TEST_F(PatientSheetEditTest, ForTheBookingsPatientOkIsDisabledAndACorrectionIsAs
     EXPECT_EQ(GespeicherterName(), QStringLiteral("Albers-Berg"));
 }
 
+// Before, a recall value typed on a stored patient went without a word when
+// the sheet moved on by Ctrl+PgUp/PgDn or a navigator button: the table's
+// move stores a patient only when one of its own fields changed, and gave up
+// the patient with the recall row typed into. Now the move stores both.
+TEST_F(PatientSheetEditTest, ARecallValueTypedIsStoredWhenTheSheetMovesOn)
+{
+    AddPatient(QStringLiteral("P2"), QStringLiteral("Berg"));
+    {
+        TTable Recall(&Session);
+        OpenTable(Recall, QStringLiteral("Recall"));
+        Recall.Append();
+        Recall.FieldByName("PatNummer").SetAsString(QStringLiteral("P1"));
+        Recall.FieldByName("Intervall").SetAsInteger(6);
+        Recall.FieldByName("Laufzeit").SetAsInteger(48);
+        Recall.Post();
+    }
+    const auto Knopf = [](T_DBNavigator* TdlgPatientDaten::*Leiste, TNavigateBtn B) {
+        return [Leiste, B](TdlgPatientDaten& S) { QTest::mouseClick((S.*Leiste)->Buttons(B), Qt::LeftButton); };
+    };
+    const std::pair<const char*, std::function<void(TdlgPatientDaten&)>> Wege[] = {
+        {"Ctrl+PgDn", [](TdlgPatientDaten& S) { QTest::keyClick(S.edLaufzeit, Qt::Key_PageDown, Qt::ControlModifier); }},
+        {"Ctrl+PgUp", [](TdlgPatientDaten& S) { QTest::keyClick(S.edLaufzeit, Qt::Key_PageUp, Qt::ControlModifier); }},
+        {"erster", Knopf(&TdlgPatientDaten::DBNavigator1, nbFirst)},
+        {"nächster", Knopf(&TdlgPatientDaten::DBNavigator2, nbNext)},
+        {"letzter", Knopf(&TdlgPatientDaten::DBNavigator2, nbLast)},
+        {"einfügen", Knopf(&TdlgPatientDaten::DBNavigator2, nbInsert)},
+    };
+    int Laufzeit = 30;
+    for (const auto& [Name, Weg] : Wege) {
+        SCOPED_TRACE(Name);
+        TestResponder().Reset();
+        Sheet = std::make_unique<TdlgPatientDaten>();
+        AufP1();
+        ++Laufzeit;
+        Sheet->edLaufzeit->setFocus();
+        QTest::keyClick(Sheet->edLaufzeit, Qt::Key_End);
+        QTest::keyClick(Sheet->edLaufzeit, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClicks(Sheet->edLaufzeit, QString::number(Laufzeit));
+        Weg(*Sheet);
+        ExpectNothingAsked();
+        TTable Recall(&Session);
+        OpenTable(Recall, QStringLiteral("Recall"));
+        QList<int> Gespeichert;
+        for (Recall.First(); !Recall.Eof(); Recall.Next())
+            if (Recall.FieldByName("PatNummer").AsString() == QStringLiteral("P1"))
+                Gespeichert << Recall.FieldByName("Laufzeit").AsInteger();
+        EXPECT_EQ(Gespeichert, QList<int>{Laufzeit});
+        Sheet->hide();
+    }
+}
+
+// Before, an e-mail address or mobile number typed into the recall box was
+// replaced unseen by the patient's own when the patient was stored. The
+// recall box shows them read-only; typed into the patient's address they
+// reach the recall row.
+TEST_F(PatientSheetEditTest, TheRecallContactIsThePatientsAndTypedThere)
+{
+    AddPatient(QStringLiteral("P2"), QStringLiteral("Berg"));
+    AufP1();
+    for (T_DBEdit* E : {Sheet->edKontaktMail, Sheet->edKontaktSMS}) {
+        E->setFocus();
+        QTest::keyClicks(E, QStringLiteral("0170"));
+        EXPECT_EQ(E->text(), QString());
+    }
+    Sheet->edMail->setFocus();
+    QTest::keyClicks(Sheet->edMail, QStringLiteral("kontakt@x.de"));
+    Sheet->edMobil->setFocus();
+    QTest::keyClicks(Sheet->edMobil, QStringLiteral("0170 123"));
+    QTest::mouseClick(Sheet->DBNavigator2->Buttons(nbLast), Qt::LeftButton);
+    ExpectNothingAsked();
+    TTable Recall(&Session);
+    OpenTable(Recall, QStringLiteral("Recall"));
+    ASSERT_TRUE(Recall.Locate(QStringLiteral("PatNummer"), QStringLiteral("P1"), 0));
+    EXPECT_EQ(Recall.FieldByName("KontaktMail").AsString(), QStringLiteral("kontakt@x.de"));
+    EXPECT_EQ(Recall.FieldByName("KontaktSMS").AsString(), QStringLiteral("0170 123"));
+}
+
 }  // namespace
 
 namespace {

@@ -495,6 +495,31 @@ TEST_F(MailFormTest, APhraseIsAppendedOrReplacesTheMessageAsTheUserAnswers)
     EXPECT_EQ(F.Nachricht(), G);
 }
 
+// "Nein" to the phrase question and "Lösch." dropped a typed message for
+// good: the memo was set anew, which also emptied its undo history.
+TEST_F(MailFormTest, AMessageReplacedByAPhraseOrEmptiedComesBackWithCtrlZ)
+{
+    Floskeln({QStringLiteral("Mit freundlichen Grüßen")});
+    TfrmMail& F = Neu();
+    F.show();
+    F.tblFloskel.First();
+    const QString Getippt = QStringLiteral("Bitte den Abdruck bis Freitag.");
+    F.memNachricht->setFocus();
+    QTest::keyClicks(F.memNachricht, Getippt);
+    ExpectQuestion(QStringLiteral("No"), QStringLiteral("Soll die Floskel angehängt werden ?"));
+    QTest::mouseClick(F.btnUebern, Qt::LeftButton);
+    EXPECT_EQ(F.Nachricht(), "Mit freundlichen Grüßen");
+    F.memNachricht->setFocus();
+    QTest::keyClick(F.memNachricht, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(F.Nachricht(), Getippt);
+
+    QTest::mouseClick(F.btnNachLoesch, Qt::LeftButton);
+    EXPECT_EQ(F.Nachricht(), "");
+    F.memNachricht->setFocus();
+    QTest::keyClick(F.memNachricht, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(F.Nachricht(), Getippt);
+}
+
 TEST_F(MailFormTest, PhrasesAreAddedEditedAndDeletedOnlyAfterConfirmation)
 {
     Floskeln({QStringLiteral("Bis bald"), QStringLiteral("Viele Grüße")});

@@ -25,10 +25,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMimeData>
 #include <QTcpServer>
 #include <QTextBlock>
@@ -152,7 +154,7 @@ TEST_F(MailboxWindow, TheTreeHoldsTheSixFixedNodesAndTheFilingFoldersAndTheMenuF
     RenderCheck::SaveForReview(F->grab().toImage(), QStringLiteral("mailbox_frmVerbindung"));
 }
 
-TEST_F(MailboxWindow, AFolderThreeLevelsDeepDroppedOnATopFolderGoesBeforeItAndTheTreeIsSavedOnClose)
+TEST_F(MailboxWindow, AFolderThreeLevelsDeepDroppedOnATopFolderGoesBeforeItAndTheTreeIsStoredAtOnce)
 {
     auto F = Oeffnen();
     QTreeWidgetItem* Labor = Ordner(*F, "Labor");
@@ -165,8 +167,6 @@ TEST_F(MailboxWindow, AFolderThreeLevelsDeepDroppedOnATopFolderGoesBeforeItAndTh
     // A depth of one may become a child.
     ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("als Untereintrag eingefügt werden?"));
     F->OrdnerAblegen(Privat, Ordner(*F, "Aufträge"));
-    EXPECT_TRUE(F->BaumGeaendert);
-    F->CloseForm();
 
     TTable Konten(&Session);
     OpenTable(Konten, QStringLiteral("EMAILKONTO.DB"), QStringLiteral("Benutzer;Counter"));
@@ -177,6 +177,54 @@ TEST_F(MailboxWindow, AFolderThreeLevelsDeepDroppedOnATopFolderGoesBeforeItAndTh
                       .arg(Konten.FieldByName(QStringLiteral("Level")).AsInteger())
                       .arg(Konten.FieldByName(QStringLiteral("Konto")).AsInteger());
     EXPECT_EQ(Zeilen, (QStringList{"Labor:1:1", "Aufträge:2:2", "2026:3:3", "Privat:3:4"}));
+}
+
+// A mail moved into a new filing folder was stored at once, the folder only
+// when the window closed: after a crash the folder was gone and the mail
+// shown in no folder. The window is left open here, as a crash leaves it, and
+// the mail box opened beside it shows what is stored.
+TEST_F(MailboxWindow, ANewFolderIsStoredAtOnceSoAMailMovedIntoItIsFoundWithoutClosingTheWindow)
+{
+    Anfuegen({.SitzungNr = 1, .Konto = KontoPosteingang, .Betreff = QStringLiteral("Rechnung März")});
+    auto F = Oeffnen();
+    const auto Rechtsklick = [&F](QTreeWidgetItem* Item) {
+        QWidget* Baum = F->trvKonten->viewport();
+        const QPoint P = F->trvKonten->visualItemRect(Item).center();
+        QTest::mouseClick(Baum, Qt::RightButton, {}, P);
+        // The press's own context menu event, which the test's click does not make.
+        QContextMenuEvent Rechts(QContextMenuEvent::Mouse, P, Baum->mapToGlobal(P));
+        QCoreApplication::sendEvent(Baum, &Rechts);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(F->pmKonten));
+    };
+    const auto Menuepunkt = [&F](QAction* Punkt) {
+        QTest::mouseClick(F->pmKonten, Qt::LeftButton, {}, F->pmKonten->actionGeometry(Punkt).center());
+    };
+    Rechtsklick(F->Ablagen());
+    ExpectQuestion(QStringLiteral("=Rechnungen"));
+    Menuepunkt(F->miUntereintrag);
+    QTreeWidgetItem* Neu = Ordner(*F, "Rechnungen");
+    ASSERT_NE(Neu, nullptr);
+    Rechtsklick(Neu);
+    ExpectQuestion(QStringLiteral("=Rechnungen 2026"));
+    Menuepunkt(F->miUmbenennen);
+
+    QTest::mouseClick(F->trvKonten->viewport(), Qt::LeftButton, {},
+                      F->trvKonten->visualItemRect(F->Knoten(KontoPosteingang)).center());
+    ASSERT_EQ(F->grdHeader->rowCount(), 1);
+    QTest::mouseClick(F->grdHeader->viewport(), Qt::LeftButton, {},
+                      F->grdHeader->visualItemRect(F->grdHeader->item(0, 1)).center());
+    F->MailsAblegen(Ordner(*F, "Rechnungen 2026"));   // the drop of the dragged rows
+    EXPECT_EQ(F->grdHeader->rowCount(), 0);
+
+    TfrmVerbindung Danach(&Session, Mail, Api);
+    Danach.show();
+    QTreeWidgetItem* Gespeichert = Danach.trvKonten->findItems(QStringLiteral("Rechnungen 2026"),
+                                                               Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    ASSERT_NE(Gespeichert, nullptr);
+    EXPECT_EQ(TfrmVerbindung::Ebene(Gespeichert), 1);
+    Danach.trvKonten->setCurrentItem(Gespeichert);
+    ASSERT_EQ(Danach.grdHeader->rowCount(), 1);
+    EXPECT_EQ(Danach.grdHeader->item(0, 1)->text(), "Rechnung März");
 }
 
 TEST_F(MailboxWindow, DeletingAFolderPutsItsMailsIntoTheTrashAndMarkedMailsDroppedOnTheOutboxAreStacked)

@@ -350,6 +350,48 @@ TEST_F(KatalogListenTest, ThePositionListPrintsTheCostBearerAndGroupsPickedInThe
         << Auswahl.toStdString();
 }
 
+// The article number typed into the position list's field is looked up when
+// the user leaves it: an unknown number is named and the focus stays in the
+// field, a known one is printed.
+TEST_F(KatalogListenTest, ThePositionListChecksTheNumberTypedWhenTheFieldIsLeft)
+{
+    TdlgPosListe D;
+    // As the plan screen's command opens it: the laboratory's lists.
+    D.cbPraxis->setCurrentIndex(0);
+    D.cbPraxisChange();
+    D.show();
+    QApplication::setActiveWindow(&D);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&D));
+    ASSERT_GE(D.cbListe->count(), 2);
+    D.cbListe->showPopup();
+    for (int I = D.cbListe->currentIndex(); I < 1; ++I)
+        QTest::keyClick(D.cbListe->view(), Qt::Key_Down);
+    QTest::keyClick(D.cbListe->view(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(D.cbListe->currentIndex(), 1);
+    // The closed list hands the activation back to the dialog.
+    QApplication::setActiveWindow(&D);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&D));
+    D.edNummer->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), D.edNummer);
+    D.edNummer->selectAll();
+    QTest::keyClicks(D.edNummer, S("4711"));
+    QTest::keyClick(D.edNummer, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(MsgTexts(), QStringList{S("Artikel-Nr. 4711 in Artikelliste \"") + D.cbListe->itemText(1) +
+                                      S("\" nicht gefunden!")});
+    EXPECT_EQ(QApplication::focusWidget(), D.edNummer);
+    QTest::keyClicks(D.edNummer, S("0010"));
+    QTest::keyClick(D.edNummer, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(MsgTexts().size(), 1);
+    EXPECT_NE(QApplication::focusWidget(), D.edNummer);
+    QTest::mouseClick(D.btnOK, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(D.ModalResult(), mrOk) << MsgTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(R.Formulas[0].startsWith(S("Bereich=\"für Artikel: 0010 Modell"))) << R.Formulas[0].toStdString();
+}
+
 TEST_F(KatalogListenTest, TheLineSelectionCopiesTheLinesAndCountsTheMarks)
 {
     TdlgGZSJumZeilAuswahl D;

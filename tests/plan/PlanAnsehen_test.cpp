@@ -1590,6 +1590,74 @@ TEST_F(PlanAnsehenTest, AFindingsOnlyPlanShowsTheSameSubsidyOnceSummedAsAfterReo
     H->ZeigeGZS();
 }
 
+// The cost inquiry printed from "Befund" shows the plan of the standard care
+// in its cross, and its head data are that level's: the kind of work and the
+// cost bearer chosen there ("Ja" to switching the whole plan) stay with
+// "Regelversorgung", whose plan records were switched with them, while the
+// findings keep their own. They were printed, then dropped when the screen
+// went back to the findings, and the standard care's crown stood private
+// under a statutory header.
+TEST_F(PlanAnsehenTest, TheInquirysHeadDataFromTheFindingsStayWithTheLevelTheyDescribe)
+{
+    ASSERT_TRUE(BerichtsAttrappen(Tree.ProgramDir(), {"KostenAnfrage.rpt"}));
+    Settings.SendKostenanfrage = true;
+    DruckerDialogAusfuehren = [](TQVPrinterDialog&) { return true; };
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        TPlanSitzung& Z = *F.Sitzung;
+        Zeigen(F);
+        F.btnNeuePlanung->click();
+        PatientTippen(F);
+        EbeneWaehlen(F, S("Regelversorgung"));
+        Leiste(F.tbGruppePhoto, Z.tbGruppePhoto, S("Kronen"));
+        Waehrend<TdlgJumboAuswahl>([&] { Leiste(F.tbJumboPhoto, Z.tbJumboPhoto, S("Metallkrone")); }, JumboNehmen(101));
+        Klicken(F, 21);
+        ASSERT_EQ(Planzeilen(), QStringList({"1:1:21"}));
+        ASSERT_NE(F.luArbeitsart->text(), S("Teleskoparbeit"));
+        ASSERT_EQ(F.luKoTr->currentText(), S("Gesetzliche Krankenkasse"));
+        EbeneWaehlen(F, S("Befund"));
+        const int Vorher = Drucke;
+
+        Waehrend<TdlgKostenAnfrage>(
+            [&] {
+                Waehrend<TdlgDruckAuswahl>([&] { F.btnDrucken->click(); },
+                                           [](TdlgDruckAuswahl& D) { D.BitBtn1->click(); });
+            },
+            [&](TdlgKostenAnfrage& D) {
+                D.edArbeitsart->setFocus();
+                QTest::keyClick(D.edArbeitsart, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(D.edArbeitsart, S("Teleskoparbeit"));
+                QTest::keyClick(D.edArbeitsart, Qt::Key_Tab);
+                ASSERT_EQ(D.luKoTr->currentText(), S("Gesetzliche Krankenkasse"));
+                D.luKoTr->setFocus();
+                ExpectQuestion(S("Yes"), S("Möchten Sie die gesamte Planung umstellen ?"));
+                QTest::keyClick(D.luKoTr, Qt::Key_Down);
+                ASSERT_EQ(D.luKoTr->currentText(), S("Privat"));
+                QTest::mouseClick(D.btnDrucken, Qt::LeftButton);
+            });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Drucke, Vorher + 1);
+        // The findings keep their cost bearers; their kind of work is empty,
+        // which shows the one of the level last loaded.
+        EXPECT_EQ(Z.AktuelleEbene(), 0);
+        EXPECT_EQ(F.luKoTr->currentText(), S("Gesetzliche Krankenkasse"));
+        EXPECT_EQ(F.luKoTrPraxis->currentText(), S("Gesetzliche Krankenkasse"));
+
+        EbeneWaehlen(F, S("Regelversorgung"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(F.luArbeitsart->text(), S("Teleskoparbeit"));
+        EXPECT_EQ(F.luKoTr->currentText(), S("Privat"));
+        EXPECT_EQ(F.luKoTrPraxis->currentText(), S("Privat"));
+        TTable& P = Z.tblPlanung;
+        ASSERT_FALSE(P.IsEmpty());
+        P.First();
+        EXPECT_EQ(P.FieldByName(S("KoTr")).AsInteger(), 2);
+        WhateverIsAsked([&] { F.btnCancel->click(); });
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
+}
+
 // The help a user gets with "&Hilfe" in the cost inquiry and the laboratory
 // order, printed and sent: a button the page names in quotes must be one the
 // window shows. The window opened for sending has no print button (it prints

@@ -8,10 +8,15 @@
 #include "core/TGzsDB.h"
 #include "core/TSettings.h"
 #include "core/TfrmMain.h"
+#include "documents/AuftragEmpfang.h"
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/kalvorutil/data/_DBCtrls.h"
 #include "lib/kalvorutil/chart/ZSchemaPhoto.h"
+#include "patients/TLaborFrm.h"
+#include "patients/TfrmVerbindung.h"
 #include "plan/TfrmGzs.h"
+#include "tests/support/ModalWatch.h"
 #include "tests/support/MsgScript.h"
 #include "tests/support/RenderCheck.h"
 
@@ -36,6 +41,14 @@ class KommandoHost : public RecordingHost {
 public:
     using RecordingHost::RecordingHost;
     void OpenHandoverBooking() override { TfrmMain::OpenHandoverBooking(); }
+};
+
+// The mail window as the receive button sees it: it hands back one attachment.
+class PaketWahl : public TSkriptDialog, public TAnhangWahl {
+public:
+    explicit PaketWahl(QString P) : TSkriptDialog(TfrmVerbindung::mrAustausch), Pfad(std::move(P)) {}
+    QString Anhang() const override { return Pfad; }
+    QString Pfad;
 };
 
 class PlanScreenCommandTest : public PlanSessionTest {
@@ -279,6 +292,54 @@ TEST_F(PlanScreenCommandTest, TheUpdateOnAChangedPlanRunsAfterSavingAndIsDropped
         if (F.Assistent) {
             EXPECT_TRUE(H->Calls.contains(QStringLiteral("SaveBooking(1)"))) << H->Calls.join(' ').toStdString();
         }
+    }
+}
+
+// The data maintenance asked for on a changed plan, from the laboratory
+// window's "&DATENPFLEGE" or a received maintenance package: "Ja" to saving
+// stores the plan and the assistant still opens. It used to open only when
+// the screen had not ended with OK, so the saved plan ended the program
+// without the assistant and without a word.
+TEST_F(PlanScreenCommandTest, TheMaintenanceOnAChangedPlanRunsAfterSaving)
+{
+    const QString Paket = Tree.Path(QStringLiteral("Datenpflege_2026.dpj"));
+    WriteFileBytes(Paket, "DPJ");
+    struct Fall {
+        const char* Name;
+        bool Empfangen;
+    } const Faelle[] = {{"laboratory window", false}, {"received package", true}};
+    for (const Fall& Fa : Faelle) {
+        SCOPED_TRACE(Fa.Name);
+        H->Calls.clear();
+        Zeigen([&](TfrmGzs& G) {
+            // The change: the patient's name typed into the new plan.
+            G.edPatientenName->setFocus();
+            QTest::keyClicks(G.edPatientenName, QStringLiteral("Huber, Anna"));
+            QTest::keyClick(G.edPatientenName, Qt::Key_Tab);
+            ASSERT_TRUE(G.Sitzung->PlanUngespeichert());
+            if (Fa.Empfangen) {
+                // The mail window is not the subject: it hands back the package.
+                G.Sitzung->Dialoge.Registrieren(QStringLiteral("TfrmVerbindung"), [&] {
+                    return std::make_unique<PaketWahl>(Paket);
+                });
+                ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
+                QTest::mouseClick(G.btnEmpfangen, Qt::LeftButton);
+            } else {
+                ImModalenFenster<TLaborFrm>([](TLaborFrm& Labor) {
+                    QTest::mouseClick(Labor.btnPreisImport, Qt::LeftButton);
+                });
+                ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("eine Datenpflege durchführen?"));
+                ExpectQuestion(QStringLiteral("Yes"), QStringLiteral("Sollen die Änderungen noch gespeichert werden ?"));
+                QTest::mouseClick(G.btnLaborBearbeiten, Qt::LeftButton);
+            }
+            QCoreApplication::processEvents();
+            EXPECT_EQ(G.ModalResult(), mrOk);
+        });
+        const QString Aufrufe = H->Calls.join(' ');
+        EXPECT_TRUE(H->Calls.contains(QStringLiteral("SaveBooking(1)"))) << Aufrufe.toStdString();
+        EXPECT_TRUE(H->Calls.contains(QStringLiteral("DatenAssi"))) << Aufrufe.toStdString();
+        EXPECT_EQ(H->ImportAtAssistant, Fa.Empfangen);
+        EXPECT_FALSE(H->MaintenancePending) << "the request is used once";
     }
 }
 

@@ -143,4 +143,28 @@ TEST_F(ParameterPasses, AShortNetTextRunsThePassAndClearsANetText)
     EXPECT_EQ(Values(QStringLiteral("DPARAM.DB"), {"TitelDruckFlag"}), QStringList{"0"});
 }
 
+// A net text already of the full 60 characters is the user's own: a later
+// rebuild for another new field keeps it, "netto" or not.
+TEST_F(ParameterPasses, ANetTextOfFullLengthIsKeptByALaterRebuild)
+{
+    TFieldDefs Layout;
+    TIndexDefs Indexes;
+    Schema(QStringLiteral("DPARAM.DB"), Layout, Indexes);
+    const int At = Layout.IndexOf(QStringLiteral("NettoText"));
+    ASSERT_GE(At, 0);
+    ASSERT_EQ(Layout[At].Size, 60);
+    // The layout before the newest field: the rebuild brings it at the end.
+    const QString Neuestes = Layout[Layout.Count() - 1].Name;
+    ASSERT_NE(Neuestes, QStringLiteral("NettoText"));
+    MakeOld(QStringLiteral("DPARAM.DB"), {Neuestes},
+            {{{"AuftragNummer", 1}, {"NettoText", QStringLiteral("zzgl. Netto-Betrag")}}});
+    UpgradeToSchema(QStringLiteral("DPARAM.DB"));
+    EXPECT_EQ(Up->NewFields, QStringList{Neuestes});
+    // The pass ran (the new field has its starting value) and left the text.
+    const QStringList Nachher = Values(QStringLiteral("DPARAM.DB"), QStringList{QStringLiteral("NettoText"), Neuestes});
+    ASSERT_EQ(Nachher.size(), 1);
+    EXPECT_EQ(Nachher[0].section(QLatin1Char('|'), 0, 0), QStringLiteral("zzgl. Netto-Betrag"));
+    EXPECT_NE(Nachher[0].section(QLatin1Char('|'), 1), QStringLiteral("~")) << Neuestes.toStdString();
+}
+
 }  // namespace

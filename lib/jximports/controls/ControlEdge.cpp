@@ -4,6 +4,7 @@
 #include "platform/os/Exception.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -50,4 +51,19 @@ void KeepFocusAgainstPress(const QWidget& Control, const QFocusEvent& Event)
     if (Event.reason() != Qt::MouseFocusReason || Control.window()->focusWidget() != &Control)
         return;
     new TPressDropper;
+}
+
+bool KeyForTheDialog(const QWidget& Control, const QKeyEvent& Key)
+{
+    if (Key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    if (Key.key() == Qt::Key_Escape)
+        return true;
+    if (Key.key() != Qt::Key_Return && Key.key() != Qt::Key_Enter)
+        return false;
+    QWidget* Window = Control.window();
+    for (const QPushButton* B : Window->findChildren<QPushButton*>())
+        if (B->isDefault() && B->isVisible() && B->isEnabled() && B->window() == Window)
+            return true;
+    return false;
 }

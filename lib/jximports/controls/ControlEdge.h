@@ -66,3 +66,8 @@ private:
 // Call it after the leaving was handled; it does nothing when the control
 // was left or the focus moved by other means than the mouse.
 void KeepFocusAgainstPress(const QWidget& Control, const QFocusEvent& Event);
+
+// Esc and Enter are the dialog's: its cancel, and its default button when it
+// has one. A control that has the focus lets such a key go on to its window
+// (ignores the event) instead of taking it.
+bool KeyForTheDialog(const QWidget& Control, const QKeyEvent& Key);

@@ -15,9 +15,6 @@
 
 namespace {
 
-const char* const AlignProperty = "jxAlign";
-const char* const WatchedProperty = "jxAlignWatched";
-
 TShiftState ModifierState(Qt::KeyboardModifiers Modifiers)
 {
     TShiftState State;
@@ -32,16 +29,27 @@ TShiftState ModifierState(Qt::KeyboardModifiers Modifiers)
 
 // Keeps aligned children in place: installed on every aligned child and on its
 // parent, it realigns a parent when it changes size or loses a child, and when
-// an aligned child changes size or is shown or hidden.
+// an aligned child changes size or is shown or hidden. It also holds the
+// control's alignment: no dynamic property, which a form designer would show
+// and save beside the control's Align.
 class AlignWatcher : public QObject {
 public:
-    static void Watch(QWidget* Widget)
+    static AlignWatcher* Of(const QWidget* Widget)
     {
-        if (Widget->property(WatchedProperty).toBool())
-            return;
-        Widget->setProperty(WatchedProperty, true);
-        Widget->installEventFilter(new AlignWatcher(Widget));
+        for (QObject* Child : Widget->children())
+            if (auto* Watcher = dynamic_cast<AlignWatcher*>(Child))
+                return Watcher;
+        return nullptr;
     }
+    static AlignWatcher* Watch(QWidget* Widget)
+    {
+        if (AlignWatcher* Watcher = Of(Widget))
+            return Watcher;
+        auto* Watcher = new AlignWatcher(Widget);
+        Widget->installEventFilter(Watcher);
+        return Watcher;
+    }
+    TAlign Align = alNone;
 
 protected:
     explicit AlignWatcher(QObject* Owner) : QObject(Owner) {}
@@ -183,14 +191,16 @@ TMouseButton MouseButtonOf(Qt::MouseButton Button)
 
 TAlign GetAlign(const QWidget* Control)
 {
-    return TAlign(Control->property(AlignProperty).toInt());
+    const AlignWatcher* Watcher = AlignWatcher::Of(Control);
+    return Watcher ? Watcher->Align : alNone;
 }
 
 void SetAlign(QWidget* Control, TAlign Value)
 {
-    Control->setProperty(AlignProperty, int(Value));
     if (Value != alNone)
-        AlignWatcher::Watch(Control);
+        AlignWatcher::Watch(Control)->Align = Value;
+    else if (AlignWatcher* Watcher = AlignWatcher::Of(Control))
+        Watcher->Align = alNone;
     if (QWidget* Parent = Control->parentWidget()) {
         AlignWatcher::Watch(Parent);
         Realign(Parent);

@@ -356,17 +356,16 @@ bool IsFolder(const QString& P)
     return !IsWindowsForm(P) && QFileInfo(P).isDir();
 }
 
-// The path with a trailing separator, walked up to the nearest existing folder.
-QString NearestFolder(QString P)
+// A folder as typed or chosen, with its trailing separator. A folder that
+// does not exist (yet) is kept as it stands: the check on leaving refuses it
+// where it must exist, rather than quietly putting a parent in its place.
+QString AsFolder(QString P)
 {
+    if (P.isEmpty())
+        return P;
     const QChar Sep = SeparatorOf(P);
     if (!P.endsWith(Sep))
         P += Sep;
-    while (P.size() >= 3 && !IsFolder(P)) {
-        if (P.endsWith(Sep) || (Sep == QLatin1Char('\\') && P.endsWith(QLatin1Char(':'))))
-            P.chop(1);
-        P = FolderPart(P);
-    }
     return P;
 }
 
@@ -385,7 +384,7 @@ void TJXPathEdit::SetPath(const QString& Value)
     QString P;
     switch (DlgOptions.LookFor) {
     case lfPathOnly:
-        P = NearestFolder(Value);
+        P = AsFolder(Value);
         break;
     case lfFileOnly:
         P = FileNamePart(Value);
@@ -504,6 +503,11 @@ bool TJXPathEdit::IsPathValid() const
 
 void TJXPathEdit::focusInEvent(QFocusEvent* Event)
 {
+    // Back from a context menu or another window: the edit was never left.
+    if (FFocused && (Event->reason() == Qt::PopupFocusReason || Event->reason() == Qt::ActiveWindowFocusReason)) {
+        QLineEdit::focusInEvent(Event);
+        return;
+    }
     FFocused = true;
     update();
     TJXCustomButtonEdit::focusInEvent(Event);
@@ -511,6 +515,12 @@ void TJXPathEdit::focusInEvent(QFocusEvent* Event)
 
 void TJXPathEdit::focusOutEvent(QFocusEvent* Event)
 {
+    // A context menu or another window takes the focus only for its while:
+    // the edit is not left, its text neither checked nor rewritten.
+    if (Event->reason() == Qt::PopupFocusReason || Event->reason() == Qt::ActiveWindowFocusReason) {
+        QLineEdit::focusOutEvent(Event);
+        return;
+    }
     bool Failed = false;
     AtControlEdge([&] {
         try {
@@ -523,6 +533,7 @@ void TJXPathEdit::focusOutEvent(QFocusEvent* Event)
     if (Failed) {
         setFocus();
         selectAll();
+        KeepFocusAgainstPress(*this, *Event);
         return;
     }
     FFocused = false;
@@ -696,6 +707,7 @@ void TJXDBButtonEdit::focusOutEvent(QFocusEvent* Event)
     if (Failed) {
         setFocus();
         selectAll();
+        KeepFocusAgainstPress(*this, *Event);
         return;
     }
     FFocused = false;

@@ -649,6 +649,7 @@ void TJXCustomComboBox::focusOutEvent(QFocusEvent* Event)
     if (!Left) {
         setFocus();
         selectAll();
+        KeepFocusAgainstPress(*this, *Event);
         return;
     }
     TJXCustomButtonEdit::focusOutEvent(Event);
@@ -850,21 +851,26 @@ void TJXCustomDBComboBox::focusOutEvent(QFocusEvent* Event)
         TJXCustomComboBox::focusOutEvent(Event);
         return;
     }
+    // The items' check first: a text they refuse never reaches the field,
+    // and the combo keeps it as typed and not yet handed in.
     bool Failed = false;
-    AtControlEdge([&] {
-        try {
-            FDataLink.UpdateRecord();
-        } catch (...) {
-            Failed = true;
-            throw;
-        }
-    });
+    AtControlEdge([&] { Failed = !ExitCheck(); });
+    if (!Failed)
+        AtControlEdge([&] {
+            try {
+                FDataLink.UpdateRecord();
+            } catch (...) {
+                Failed = true;
+                throw;
+            }
+        });
     if (Failed) {
         setFocus();
         selectAll();
+        KeepFocusAgainstPress(*this, *Event);
         return;
     }
     FFocused = false;
     FChanged = false;
-    TJXCustomComboBox::focusOutEvent(Event);
+    TJXCustomButtonEdit::focusOutEvent(Event);
 }

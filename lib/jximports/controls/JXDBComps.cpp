@@ -485,6 +485,15 @@ void TJXDBListBoxEx::changeEvent(QEvent* Event)
 
 void TJXDBListBoxEx::keyPressEvent(QKeyEvent* Event)
 {
+    // Esc ends the search typed so far and goes on to the dialog's cancel;
+    // Enter is the dialog's default button where it has one, else the
+    // list's click on the record shown.
+    if (KeyForTheDialog(*this, *Event)) {
+        if (Event->key() == Qt::Key_Escape)
+            FSearch.clear();
+        Event->ignore();
+        return;
+    }
     AtControlEdge([&] {
         KeyDown(*Event);
         KeyPress(Event->text(), Event->key());

@@ -479,6 +479,38 @@ void TJXSwitch::SetStatus(TJXSwiStatus Value)
     }
 }
 
+namespace {
+
+// A status lamp named on the form must be a lamp.
+TJXLed* LampNamed(QWidget* W)
+{
+    auto* Led = qobject_cast<TJXLed*>(W);
+    if (W && !Led)
+        throw EPropertyError();
+    return Led;
+}
+
+}  // namespace
+
+TFormReference::TAssign TJXSwitch::AssignStatusLed()
+{
+    return [this](QWidget* W) { SetStatusLed(LampNamed(W)); };
+}
+
+TFormReference::TAssign TJXSwitch::AssignStatusMid()
+{
+    return [this](QWidget* W) { SetStatusMid(LampNamed(W)); };
+}
+
+bool TJXSwitch::event(QEvent* Event)
+{
+    if (Event->type() == QEvent::Polish) {
+        FStatusLedRef.Resolve(*this, AssignStatusLed());
+        FStatusMidRef.Resolve(*this, AssignStatusMid());
+    }
+    return TJXPictureControl::event(Event);
+}
+
 void TJXSwitch::SetStatusLed(TJXLed* Value)
 {
     FStatusLed = Value;

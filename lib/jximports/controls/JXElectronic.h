@@ -11,6 +11,7 @@
 #include "lib/jximports/controls/Choices.h"
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/ControlTypes.h"
+#include "lib/jximports/controls/FormReference.h"
 #include "lib/jximports/controls/JXCControl.h"
 #include "lib/jximports/controls/JXDrag.h"
 
@@ -203,6 +204,9 @@ class TJXSwitch : public TJXPictureControl {
     Q_PROPERTY(JXChoices::TJXSwiLogic Logic READ Logic WRITE SetLogic)
     Q_PROPERTY(JXChoices::TJXSwiStatus Status READ Status WRITE SetStatus)
     Q_PROPERTY(JXChoices::TJXSwiType SwitchType READ SwitchType WRITE SetSwitchType)
+    // The lamps that show the status, by their names on the form.
+    Q_PROPERTY(QString StatusLed READ StatusLedName WRITE SetStatusLedName)
+    Q_PROPERTY(QString StatusMid READ StatusMidName WRITE SetStatusMidName)
 public:
     explicit TJXSwitch(QWidget* Parent = nullptr);
 
@@ -222,6 +226,10 @@ public:
     void SetStatusLed(TJXLed* Value);
     TJXLed* StatusMid() const { return FStatusMid; }
     void SetStatusMid(TJXLed* Value);
+    QString StatusLedName() const { return FStatusLedRef.Name(FStatusLed); }
+    void SetStatusLedName(const QString& Name) { FStatusLedRef.SetName(*this, Name, AssignStatusLed()); }
+    QString StatusMidName() const { return FStatusMidRef.Name(FStatusMid); }
+    void SetStatusMidName(const QString& Name) { FStatusMidRef.SetName(*this, Name, AssignStatusMid()); }
     bool GetBool() const;
     void SetBool(bool Value);
 
@@ -232,8 +240,12 @@ protected:
     void MouseDown(TMouseButton Button) override;
     void MouseUp(TMouseButton Button) override;
     void Click() override;
+    bool event(QEvent* Event) override;
 
 private:
+    TFormReference FStatusLedRef, FStatusMidRef;
+    TFormReference::TAssign AssignStatusLed();
+    TFormReference::TAssign AssignStatusMid();
     std::array<QImage, 3> FPictures;
     TJXSwiStatus FPrevious = swOff;
     QPointer<TJXLed> FStatusLed;

@@ -149,6 +149,48 @@ int TJXFloatEdit::GetInteger() const
     return Nearest(FValue);
 }
 
+void TJXFloatEdit::SetValueFromForm(double V)
+{
+    if (!BeingBuilt()) {
+        WritePublished([&] { SetValue(V); });
+        return;
+    }
+    // As saved: the limits may come later, and a form never opens with a
+    // message about its own value.
+    FValue = TextToFloat(FormatValue(V, false));
+    UpdateText();
+}
+
+void TJXFloatEdit::SetValueMinFromForm(double V)
+{
+    if (!BeingBuilt()) {
+        SetValueMin(V);
+        return;
+    }
+    FValueMin = V;
+    UpdateText();
+}
+
+void TJXFloatEdit::SetValueMaxFromForm(double V)
+{
+    if (!BeingBuilt()) {
+        SetValueMax(V);
+        return;
+    }
+    FValueMax = V;
+    UpdateText();
+}
+
+bool TJXFloatEdit::event(QEvent* Event)
+{
+    // The form is built: limits it left crossed meet their rule now.
+    if (Event->type() == QEvent::Polish && FValueMin > FValueMax) {
+        FValueMin = FValueMax;
+        UpdateText();
+    }
+    return QLineEdit::event(Event);
+}
+
 void TJXFloatEdit::SetValueMin(double V)
 {
     FValueMin = V > FValueMax ? FValueMax : V;
@@ -374,8 +416,10 @@ void TJXFloatEdit::focusOutEvent(QFocusEvent* Event)
         return;
     }
     FFocused = false;
-    if (!LeaveOrKeepFocus(*this, FFocused, [this] { Leave(); }))
+    if (!LeaveOrKeepFocus(*this, FFocused, [this] { Leave(); })) {
+        KeepFocusAgainstPress(*this, *Event);
         return;
+    }
     QLineEdit::focusOutEvent(Event);
     if (OnExit)
         OnExit(this);
@@ -1130,8 +1174,10 @@ void TJXDateEdit::focusOutEvent(QFocusEvent* Event)
         QLineEdit::focusOutEvent(Event);
         return;
     }
-    if (!LeaveOrKeepFocus(*this, FFocused, [this] { Leave(); }))
+    if (!LeaveOrKeepFocus(*this, FFocused, [this] { Leave(); })) {
+        KeepFocusAgainstPress(*this, *Event);
         return;
+    }
     QLineEdit::focusOutEvent(Event);
     if (OnExit)
         OnExit(this);
@@ -1339,6 +1385,7 @@ void TJXDBFloatEdit::focusOutEvent(QFocusEvent* Event)
     if (Failed) {
         setFocus();
         selectAll();
+        KeepFocusAgainstPress(*this, *Event);
         return;
     }
     FFocused = false;

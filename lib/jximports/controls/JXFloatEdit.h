@@ -22,8 +22,9 @@ class TJXFloatEdit : public QLineEdit {
     Q_PROPERTY(bool AutoSelect READ AutoSelect WRITE SetAutoSelect)
     Q_PROPERTY(bool CorrectTop READ CorrectTop WRITE SetCorrectTop)
     Q_PROPERTY(QFont FontNegative READ FontNegative WRITE SetFontNegativeFont)
-    Q_PROPERTY(double ValueMax READ ValueMax WRITE SetValueMax)
-    Q_PROPERTY(double ValueMin READ ValueMin WRITE SetValueMin)
+    Q_PROPERTY(QColor FontNegativeColor READ FontNegativeColor WRITE SetFontNegativeColor)
+    Q_PROPERTY(double ValueMax READ ValueMax WRITE SetValueMaxFromForm)
+    Q_PROPERTY(double ValueMin READ ValueMin WRITE SetValueMinFromForm)
     Q_PROPERTY(int ValuePrecision READ ValuePrecision WRITE SetValuePrecision)
     Q_PROPERTY(bool ShowSeparator READ ShowSeparator WRITE SetShowSeparator)
     Q_PROPERTY(QString FixTextBeforeValue READ FixTextBeforeValue WRITE SetFixTextBeforeValue)
@@ -37,7 +38,9 @@ public:
     // Rounds to ValuePrecision, checks the range (warning beep and ERangeError)
     // and fires OnChange; the unrounded value is compared with the old one.
     void SetValue(double V);
-    void SetValueFromForm(double V) { WritePublished([&] { SetValue(V); }); }
+    // A form being built sets the range and the value in any order: they are
+    // stored as saved, and the limits' rule applies once the form is ready.
+    void SetValueFromForm(double V);
     // Value to the nearest integer, halves to the even neighbour.
     int GetInteger() const;
     void SetInteger(int V) { SetValue(V); }
@@ -46,6 +49,8 @@ public:
     void SetValueMin(double V);
     double ValueMax() const { return FValueMax; }
     void SetValueMax(double V);
+    void SetValueMinFromForm(double V);
+    void SetValueMaxFromForm(double V);
     uint16_t ValuePrecision() const { return FValuePrecision; }
     void SetValuePrecision(uint16_t V);
     bool ShowSeparator() const { return FShowSeparator; }
@@ -65,6 +70,7 @@ public:
     void SetFontNegative(const QFont& Font, const QColor& Color);
     // The form designer sets the face; negative values stay in their colour.
     void SetFontNegativeFont(const QFont& Font) { SetFontNegative(Font, FontNegativeColor()); }
+    void SetFontNegativeColor(const QColor& Color) { SetFontNegative(FontNegative(), Color); }
 
     // The number with ValuePrecision decimals, as shown while focused.
     QString BareText() const;
@@ -108,11 +114,14 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
     void changeEvent(QEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
+    bool event(QEvent* Event) override;
 
     bool FFocused = false;
 
 private:
     void Leave();
+    // Until it is first shown the edit is being built by its form.
+    bool BeingBuilt() const { return !testAttribute(Qt::WA_WState_Polished); }
 
     double FValue = 0;
     double FValueMin = 0;

@@ -72,6 +72,16 @@ void TJXGroupBox::paintEvent(QPaintEvent*)
 }
 
 // Rectangles here are the class library's: right and bottom lie outside.
+QRect TJXGroupBox::AlignRect() const
+{
+    QRect Area = rect();
+    Area.setTop(Area.top() + QFontMetrics(font()).height());
+    Area.adjust(1, 1, -1, -1);
+    if (FCtl3D)
+        Area.adjust(1, 1, -1, -1);
+    return Area;
+}
+
 void TJXGroupBox::Paint(QPainter& P)
 {
     P.setFont(font());

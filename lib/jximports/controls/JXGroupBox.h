@@ -23,7 +23,7 @@ class QRadioButton;
 
 using TJXGroupChangeEvent = std::function<void(QObject* Sender, uint16_t ItemIndex)>;
 
-class TJXGroupBox : public QWidget {
+class TJXGroupBox : public QWidget, public TAlignHost {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(QColor Color READ ColorAsColor WRITE SetColorAsColor)
@@ -47,6 +47,8 @@ public:
     void SetCtl3D(bool Value);
     TAlign Align() const { return GetAlign(this); }
     void SetAlign(TAlign Value) { ::SetAlign(this, Value); }
+    // Aligned controls stay inside the frame, below the caption.
+    QRect AlignRect() const override;
     QString Hint() const { return toolTip(); }
     void SetHint(const QString& Value) { setToolTip(Value); }
 

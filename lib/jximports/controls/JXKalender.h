@@ -4,6 +4,7 @@
 // grid that shows them.
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/ControlTypes.h"
+#include "lib/jximports/controls/FormReference.h"
 #include "lib/jximports/controls/JXDrag.h"
 #include "lib/jximports/controls/uKalender.h"
 
@@ -135,6 +136,9 @@ class TJXKalender : public QWidget {
     Q_PROPERTY(bool ShowSelFocused READ ShowSelFocused WRITE SetShowSelFocused)
     Q_PROPERTY(bool RangeSelect READ RangeSelect WRITE SetRangeSelect)
     Q_PROPERTY(bool KeyClick READ KeyClick WRITE SetKeyClick)
+    // The calendars before and after this one in its group, by their names on the form.
+    Q_PROPERTY(QString GroupPrev READ GroupPrevName WRITE SetGroupPrevName)
+    Q_PROPERTY(QString GroupNext READ GroupNextName WRITE SetGroupNextName)
     Q_PROPERTY(QColor SelectedColor READ FarbeSelectedColorAsColor WRITE SetFarbeSelectedColorAsColor)
     JX_COLOR_PROPERTY(FarbeSelectedColor, SetFarbeSelectedColor)
     Q_PROPERTY(QColor SelectedFontColor READ FarbeSelectedFontColorAsColor WRITE SetFarbeSelectedFontColorAsColor)
@@ -234,6 +238,10 @@ public:
     void SetGroupPrev(TJXKalender* Value);
     TJXKalender* GroupNext() const { return FGroupNext; }
     void SetGroupNext(TJXKalender* Value);
+    QString GroupPrevName() const { return FGroupPrevRef.Name(FGroupPrev); }
+    void SetGroupPrevName(const QString& Name) { FGroupPrevRef.SetName(*this, Name, AssignGroupPrev()); }
+    QString GroupNextName() const { return FGroupNextRef.Name(FGroupNext); }
+    void SetGroupNextName(const QString& Name) { FGroupNextRef.SetName(*this, Name, AssignGroupNext()); }
     bool KeyClick() const { return FKeyClick; }
     void SetKeyClick(bool Value);
 
@@ -412,6 +420,7 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
+    bool event(QEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     void keyReleaseEvent(QKeyEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
@@ -469,6 +478,9 @@ private:
     bool FShowSelFocused = true;
     bool FKeyClick = false;
     QPointer<TJXKalender> FGroupPrev, FGroupNext;
+    TFormReference FGroupPrevRef, FGroupNextRef;
+    TFormReference::TAssign AssignGroupPrev();
+    TFormReference::TAssign AssignGroupNext();
     TColor FSelectedColor = clHighlight, FSelectedFontColor = clHighlightText;
     TColor FFarbeFerienH = clGray, FFarbeMonateH = clWhite, FFarbeMonateV = clGray;
     TColor FFarbeNormalH = clWhite, FFarbeNorWoTV = clBlack, FFarbeNorSaTV = clBlack, FFarbeNorSoTV = clBlack;

@@ -834,6 +834,12 @@ void TJXKalender::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
 
 void TJXKalender::keyPressEvent(QKeyEvent* Event)
 {
+    // Esc is the dialog's cancel; Enter its default button where it has one,
+    // else the calendar's click on the day shown.
+    if (TabStop() && KeyForTheDialog(*this, *Event)) {
+        Event->ignore();
+        return;
+    }
     AtControlEdge([&] {
         int Key = Event->key();
         KeyDown(Key, Event->modifiers());
@@ -1029,6 +1035,38 @@ void TJXKalender::SetGroupNext(TJXKalender* Value)
         Value->AfterLinkChange();
     }
     AfterLinkChange();
+}
+
+namespace {
+
+// A group partner named on the form must be a calendar.
+TJXKalender* CalendarNamed(QWidget* W)
+{
+    auto* K = qobject_cast<TJXKalender*>(W);
+    if (W && !K)
+        throw EPropertyError();
+    return K;
+}
+
+}  // namespace
+
+TFormReference::TAssign TJXKalender::AssignGroupPrev()
+{
+    return [this](QWidget* W) { SetGroupPrev(CalendarNamed(W)); };
+}
+
+TFormReference::TAssign TJXKalender::AssignGroupNext()
+{
+    return [this](QWidget* W) { SetGroupNext(CalendarNamed(W)); };
+}
+
+bool TJXKalender::event(QEvent* Event)
+{
+    if (Event->type() == QEvent::Polish) {
+        FGroupPrevRef.Resolve(*this, AssignGroupPrev());
+        FGroupNextRef.Resolve(*this, AssignGroupNext());
+    }
+    return QWidget::event(Event);
 }
 
 void TJXKalender::SetGroupPrev(TJXKalender* Value)

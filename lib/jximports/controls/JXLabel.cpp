@@ -1,5 +1,7 @@
 #include "lib/jximports/controls/JXLabel.h"
 
+#include "lib/jximports/controls/FormReference.h"
+
 #include <QKeySequence>
 #include <QShortcut>
 
@@ -41,6 +43,15 @@ void TJXCustomLabel::SetFocusControlName(const QString& Name)
     SetFocusControl(nullptr);
     FFocusControlName = Name;
     UpdateAccelerator();
+}
+
+void TJXCustomLabel::SetFocusControlFromForm(const QString& Name)
+{
+    WritePublished([&] {
+        if (!BeingBuilt(*this) && !Name.isEmpty() && !FormControlNamed(*this, Name))
+            throw EPropertyError();
+        SetFocusControlName(Name);
+    });
 }
 
 void TJXCustomLabel::SetFocusControl(QWidget* Value)

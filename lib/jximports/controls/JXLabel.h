@@ -21,6 +21,9 @@ public:
     void SetFocusControl(QWidget* Value);
     QString FocusControlName() const { return FFocusControl ? FFocusControl->objectName() : FFocusControlName; }
     void SetFocusControlName(const QString& Name);
+    // The name as a form sets it: once the form is ready (the designer's
+    // property editor) a name no control of the form bears is refused.
+    void SetFocusControlFromForm(const QString& Name);
     void SetShowAccelChar(bool Value) override;
 
     // The typed accelerator letter Key: moves the focus and answers true when
@@ -57,7 +60,7 @@ class TJXLabel : public TJXCustomLabel {
     Q_PROPERTY(int CaptionIndentHorz READ CaptionIndentHorz WRITE SetCaptionIndentHorz)
     Q_PROPERTY(int CaptionIndentVert READ CaptionIndentVert WRITE SetCaptionIndentVert)
     Q_PROPERTY(bool WordWrap READ WordWrap WRITE SetWordWrap)
-    Q_PROPERTY(QString FocusControl READ FocusControlName WRITE SetFocusControlName)
+    Q_PROPERTY(QString FocusControl READ FocusControlName WRITE SetFocusControlFromForm)
 public:
     explicit TJXLabel(QWidget* Parent = nullptr) : TJXCustomLabel(Parent) {}
     // DragMode, DragCursor and the drag events.

@@ -14,7 +14,7 @@ TJXOutlookBar::TJXOutlookBar(QWidget* Parent)
     : QWidget(Parent)
 {
     resize(104, height());
-    SetAlign(this, alLeft);
+    ::SetAlign(this, alLeft);
 }
 
 TJXOutlookBar::~TJXOutlookBar()
@@ -42,7 +42,8 @@ QJsonObject ButtonRecord(TJXOutlookBtn& Button)
     QJsonObject R{{"Caption", Button.Caption()}};
     if (!Button.toolTip().isEmpty())
         R.insert("Hint", Button.toolTip());
-    if (Button.Color() != clBtnShadow)
+    // A header starts in button face, an entry in button shadow.
+    if (Button.Color() != (Header ? clBtnFace : clBtnShadow))
         R.insert("Color", int(Button.Color()));
     if (!Button.isEnabled())
         R.insert("Enabled", false);

@@ -2,6 +2,7 @@
 // The group navigation bar: header, page, header, page, ... from the top.
 // Exactly one page is open and takes the height the others leave; the other
 // pages have height 0. A header's click opens the page below it.
+#include "lib/jximports/controls/Choices.h"
 #include "lib/jximports/controls/ControlTypes.h"
 #include "lib/jximports/controls/JXDrag.h"
 #include "lib/jximports/controls/JXOutlookPage.h"
@@ -17,9 +18,15 @@ class TJXOutlookBar : public QWidget {
     Q_OBJECT
     // The groups as the form designer stores them: one line per group.
     Q_PROPERTY(QStringList Groups READ GroupLines WRITE SetGroupLines)
+    Q_PROPERTY(JXChoices::TJXAlign Align READ AlignChoice WRITE SetAlignChoice)
 public:
     explicit TJXOutlookBar(QWidget* Parent = nullptr);
     ~TJXOutlookBar() override;
+
+    TAlign Align() const { return GetAlign(this); }
+    void SetAlign(TAlign Value) { ::SetAlign(this, Value); }
+    JXChoices::TJXAlign AlignChoice() const { return JXChoices::TJXAlign(Align()); }
+    void SetAlignChoice(JXChoices::TJXAlign Value) { SetAlign(TAlign(Value)); }
 
     TJXOutlookPage* ActivePage() const { return FActivePage; }
     void SetActivePage(TJXOutlookPage* Page);

@@ -80,6 +80,16 @@ void TJXEdgedPanel::SetEdgeLength(int Value)
     update();
 }
 
+void TJXEdgedPanel::SetEdgeLengthFromForm(int Value)
+{
+    if (testAttribute(Qt::WA_WState_Polished)) {
+        SetEdgeLength(Value);
+        return;
+    }
+    FEdgeLength = Value;
+    update();
+}
+
 void TJXEdgedPanel::SetEdgeVisible(bool Value)
 {
     if (FEdgeVisible == Value)

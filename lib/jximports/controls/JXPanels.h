@@ -13,7 +13,7 @@ class TJXEdgedPanel : public QWidget, public TAlignHost {
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(QColor Color READ ColorAsColor WRITE SetColorAsColor)
     JX_COLOR_PROPERTY(Color, SetColor)
-    Q_PROPERTY(int EdgeLength READ EdgeLength WRITE SetEdgeLength)
+    Q_PROPERTY(int EdgeLength READ EdgeLength WRITE SetEdgeLengthFromForm)
     Q_PROPERTY(bool EdgeVisible READ EdgeVisible WRITE SetEdgeVisible)
     Q_PROPERTY(JXChoices::TJXEPBorderStyle BorderA READ BorderA WRITE SetBorderA)
     Q_PROPERTY(JXChoices::TJXEPBorderStyle BorderI READ BorderI WRITE SetBorderI)
@@ -77,6 +77,9 @@ public:
     TColor EdgeColorBack() const { return FEdgeColorBack; }
     int EdgeLength() const { return FEdgeLength; }
     void SetEdgeLength(int Value);
+    // A form being built may set the length before the indents and widths
+    // its minimum depends on: it is stored as saved (painting raises it).
+    void SetEdgeLengthFromForm(int Value);
     bool EdgeVisible() const { return FEdgeVisible; }
     void SetEdgeVisible(bool Value);
     bool FullRepaint = true;

@@ -1,4 +1,6 @@
 #include "lib/jximports/controls/JXStatusBar.h"
+
+#include "lib/jximports/controls/KeyboardLocks.h"
 #include "lib/jximports/controls/Hints.h"
 
 #include "lib/jximports/controls/FormText.h"
@@ -163,6 +165,14 @@ void JoinLockKeys(TJXSBPanel* Panel)
     if (!Observer() && qApp) {
         Observer() = std::make_unique<LockKeyObserver>();
         qApp->installEventFilter(Observer().get());
+        // The keys toggled before are not seen: start from the keyboard's
+        // own state where it can be read.
+        if (const std::optional<TKeyboardLocks> Real = KeyboardLocks()) {
+            TJXLockKeys& K = SeenLockKeys();
+            K.CapsLock = Real->CapsLock;
+            K.NumLock = Real->NumLock;
+            K.ScrollLock = Real->ScrollLock;
+        }
     }
 }
 

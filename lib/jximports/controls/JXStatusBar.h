@@ -53,9 +53,10 @@ using TJXSBDrawPanelEvent = std::function<void(TJXSBPanel* Sender, QPainter& Can
 using TJXSBDrawTextEvent = std::function<void(TJXSBPanel* Sender, QString& Text)>;
 
 // The toggle states of the lock keys. Qt cannot read the keyboard's
-// indicators, so the default provider follows the lock keys the application
-// sees while a lock-key panel exists (all off at start, Insert on); tests
-// install their own.
+// indicators: the default provider starts from the X server's indicators
+// where they can be read (all off elsewhere, Insert on) and follows the lock
+// keys the application sees while a lock-key panel exists; tests install
+// their own.
 struct TJXLockKeys {
     bool CapsLock = false;
     bool NumLock = false;

@@ -424,6 +424,13 @@ void TJXTabBar::SetAlignedEdit(QWidget* Value)
     update();
 }
 
+bool TJXTabBar::event(QEvent* Event)
+{
+    if (Event->type() == QEvent::Polish)
+        FEditRef.Resolve(*this, [this](QWidget* W) { SetAlignedEdit(W); });
+    return QWidget::event(Event);
+}
+
 bool TJXTabBar::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched == FEdit && Event->type() == QEvent::Resize)

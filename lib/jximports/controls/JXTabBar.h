@@ -6,6 +6,7 @@
 // text area in line with the ruler.
 #include "lib/jximports/controls/Colors.h"
 #include "lib/jximports/controls/ControlTypes.h"
+#include "lib/jximports/controls/FormReference.h"
 
 #include <QImage>
 #include <QPointer>
@@ -65,12 +66,19 @@ class TJXTabBar : public QWidget {
     Q_PROPERTY(bool MarksVisible READ MarksVisible WRITE SetMarksVisible)
     Q_PROPERTY(QColor Color READ ColorAsColor WRITE SetColorAsColor)
     JX_COLOR_PROPERTY(Color, SetColor)
+    // The edit the marks indent, by its name on the form.
+    Q_PROPERTY(QString AlignedEdit READ AlignedEditName WRITE SetAlignedEditName)
 public:
     explicit TJXTabBar(QWidget* Parent = nullptr);
     ~TJXTabBar() override;
 
     QWidget* AlignedEdit() const { return FEdit; }
     void SetAlignedEdit(QWidget* Value);
+    QString AlignedEditName() const { return FEditRef.Name(FEdit); }
+    void SetAlignedEditName(const QString& Name)
+    {
+        FEditRef.SetName(*this, Name, [this](QWidget* W) { SetAlignedEdit(W); });
+    }
     uint16_t BorderWidth() const { return FBorderWidth; }
     void SetBorderWidth(uint16_t Value);
     uint16_t MarksRaster() const { return FRaster; }
@@ -103,8 +111,10 @@ protected:
     void moveEvent(QMoveEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    bool event(QEvent* Event) override;
 
 private:
+    TFormReference FEditRef;
     int Constrained(TJXTBTMKind Kind, int Current, int Proposed) const;
     void MarkAfterMove(TJXTBTMKind Kind, int Pos, int By);
     void MarkMoved(TJXTBTMKind Kind, int Pos);

@@ -724,6 +724,11 @@ void TJXCustomTabSet::KeyDown(int& Key, Qt::KeyboardModifiers)
 
 void TJXCustomTabSet::keyPressEvent(QKeyEvent* Event)
 {
+    // The strip has no use for Esc and Enter: they are the dialog's.
+    if (KeyForTheDialog(*this, *Event)) {
+        Event->ignore();
+        return;
+    }
     AtControlEdge([&] {
         int Key = Event->key();
         if (OnKeyDown)

@@ -143,6 +143,13 @@ void TJXUpDown::SetPosition(std::int16_t Value)
     DoOnChanged(Old, FPosition);
 }
 
+bool TJXUpDown::event(QEvent* Event)
+{
+    if (Event->type() == QEvent::Polish)
+        FAssociateRef.Resolve(*this, [this](QWidget* W) { SetAssociate(W); });
+    return QWidget::event(Event);
+}
+
 void TJXUpDown::SetAssociate(QWidget* Value)
 {
     if (Value == FAssociate)

@@ -5,6 +5,7 @@
 // OnChanged with the old and the new position.
 #include "lib/jximports/controls/Choices.h"
 #include "lib/jximports/controls/ControlTypes.h"
+#include "lib/jximports/controls/FormReference.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -29,6 +30,8 @@ class TJXUpDown : public QWidget {
     Q_OBJECT
     Q_PROPERTY(JXChoices::TJXUDAlignment Alignment READ AlignmentChoice WRITE SetAlignmentChoice)
     Q_PROPERTY(bool ArrowKeys READ ArrowKeys WRITE SetArrowKeys)
+    // The buddy, by its name on the form.
+    Q_PROPERTY(QString Associate READ AssociateName WRITE SetAssociateName)
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
     Q_PROPERTY(JXChoices::TUDBorderStyle BorderStyle READ BorderStyleChoice WRITE SetBorderStyleChoice)
     Q_PROPERTY(int Increment READ Increment WRITE SetIncrementFromForm)
@@ -46,6 +49,11 @@ public:
     TJXUDAlignment Alignment() const { return FAlignment; }
     bool ArrowKeys() const { return FArrowKeys; }
     QWidget* Associate() const { return FAssociate; }
+    QString AssociateName() const { return FAssociateRef.Name(FAssociate); }
+    void SetAssociateName(const QString& Name)
+    {
+        FAssociateRef.SetName(*this, Name, [this](QWidget* W) { SetAssociate(W); });
+    }
     bool AutoSize() const { return FAutoSize; }
     TUDBorderStyle BorderStyle() const { return FBorderStyle; }
     std::int16_t Increment() const { return FIncrement; }
@@ -117,6 +125,7 @@ protected:
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    bool event(QEvent* Event) override;
 
 private:
     // One step of the user: Direction +1 towards Max, -1 towards Min.
@@ -135,6 +144,7 @@ private:
     TJXUDAlignment FAlignment = TJXUDAlignment::alRight;
     bool FArrowKeys = true;
     QPointer<QWidget> FAssociate;
+    TFormReference FAssociateRef;
     QMetaObject::Connection FBuddyGone;
     bool FAutoSize = false;
     TUDBorderStyle FBorderStyle = TUDBorderStyle::bsNone;

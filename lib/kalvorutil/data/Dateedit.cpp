@@ -277,6 +277,9 @@ void TDateEdit::DoExit()
             MessageBox(QStringLiteral("ungültiges Datum : ") + text(), QString(), mbOK, mtWarning);
             setFocus();
         }
+    } else {
+        // An emptied edit holds no date any more (the text already told OnChange).
+        FDate = 0;
     }
     HidePopup();
     if (OnExit)

@@ -487,6 +487,17 @@ bool TDBGrid::RowKey(QKeyEvent& Event)
         if (!CanInsert || Row < GridModel->rowCount() - 1)
             return false;
         CommitEditor();
+        // The row typed at the end is stored first. Stored, it stands in its
+        // place in the grid's order: when that is not the end, the cursor
+        // stays on it, and no new row below the last one makes it look lost.
+        if (D->State() == dsEdit || D->State() == dsInsert) {
+            D->UpdateRecord();
+            if (D->Modified()) {
+                D->Post();
+                if (D->VisiblePosition() < D->RecordCount() - 1)
+                    return true;
+            }
+        }
         D->Append();
         return true;
     }

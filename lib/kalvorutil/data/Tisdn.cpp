@@ -1,5 +1,7 @@
 #include "lib/kalvorutil/data/Tisdn.h"
 
+#include "lib/jximports/controls/ControlTypes.h"
+#include "lib/jximports/controls/FormReference.h"
 #include "lib/jximports/system/MessageDlg.h"
 #include "lib/kalvorutil/data/_DBCtrls.h"
 #include "platform/os/Cp1252.h"
@@ -439,6 +441,15 @@ QString TextOfWidget(const QWidget* Widget)
 }
 
 }  // namespace
+
+void TISDNButton::SetIsdnDestAdrFromForm(const QString& Name)
+{
+    WritePublished([&] {
+        if (!BeingBuilt(*this) && !Name.isEmpty() && !FormControlNamed(*this, Name))
+            throw EPropertyError();
+        SetIsdnDestAdrName(Name);
+    });
+}
 
 QWidget* TISDNButton::IsdnDestAdr() const
 {

@@ -212,7 +212,7 @@ class TISDNButton : public QPushButton {
     Q_OBJECT
     Q_PROPERTY(UtilChoices::ISDNButtonType IsdnButton READ IsdnButtonChoice WRITE SetIsdnButtonChoice)
     // The number field by name: a form may make it after the button.
-    Q_PROPERTY(QString IsdnDestAdr READ IsdnDestAdrName WRITE SetIsdnDestAdrName)
+    Q_PROPERTY(QString IsdnDestAdr READ IsdnDestAdrName WRITE SetIsdnDestAdrFromForm)
 public:
     explicit TISDNButton(QWidget* Parent = nullptr);
 
@@ -236,6 +236,9 @@ public:
         FIsdnDestAdr = nullptr;
         FIsdnDestAdrName = Name;
     }
+    // The name as a form sets it: once the form is ready (the designer's
+    // property editor) a name no control of the form bears is refused.
+    void SetIsdnDestAdrFromForm(const QString& Name);
 
     void ISDNButtonClick();
 

@@ -468,8 +468,16 @@ void T_DBComboBox::UpdateData()
         return;
     if (BoundByIndex()) {
         const int Index = ChosenIndex();
-        if (Index >= 0)
+        if (Index >= 0) {
             F->SetAsInteger(Index);
+            return;
+        }
+        // A typed text that names no item has no index to write: it is
+        // refused, not dropped. An emptied text leaves the field as it is.
+        if (isEditable() && !currentText().isEmpty()) {
+            MessageBeep(TBeepKind::Plain);
+            throw EDBEditError(QStringLiteral("\"%1\" steht nicht in der Auswahlliste.").arg(currentText()));
+        }
         return;
     }
     F->SetText(currentText());

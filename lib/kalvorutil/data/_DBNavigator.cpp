@@ -559,6 +559,8 @@ void T_DBNavigator::BtnClick(TNavigateBtn Index)
 {
     TDataSource* Source = DataSource();
     if (Source && Source->State() != dsInactive) {
+        if (BeforeAction)
+            BeforeAction(this, Index);
         TDataSet& D = *Source->DataSet();
         if (IsMove(Index) && D.State() == dsInsert) {
             // A move while inserting stores what was typed into the new

@@ -140,6 +140,9 @@ public:
     int Jump = 10;
     bool ConfirmDelete = true;
     ENavClick OnClick;
+    // Runs before a button's action; raising (EAbort when the user was told
+    // already) stops the action.
+    ENavClick BeforeAction;
 
     // The action of one button, as a click on it; errors reach the caller.
     void BtnClick(TNavigateBtn Index);

@@ -313,9 +313,15 @@ bool RunComponentVerb(const QString& Verb, QWidget* Widget, const TPropertyWrite
         return true;
     }
     if (auto* Bar = qobject_cast<TButWin*>(Widget); Bar && Verb == Verbs::ToolEditor) {
+        // The editor works on the bar itself; Designer's undo step takes the
+        // old value from the bar when it is made, so the bar gets its old
+        // buttons back first and the new ones through the step.
+        const QStringList Before = Bar->ToolButtonLines();
         if (!EditToolBtns(*Bar, Parent))
             return false;
-        Write(Widget, QStringLiteral("ToolButtons"), Bar->ToolButtonLines());
+        const QStringList After = Bar->ToolButtonLines();
+        Bar->SetToolButtonLines(Before);
+        Write(Widget, QStringLiteral("ToolButtons"), After);
         return true;
     }
     if (auto* Button = qobject_cast<TJXButton*>(Widget); Button && Verb == Verbs::GlyphsEdit) {
@@ -349,13 +355,10 @@ namespace DesignTime {
 
 QString AnyCaseFilter(const QString& Caption, const QStringList& Extensions)
 {
+    // Shown as written; the file dialogs match the patterns in any case.
     QStringList Patterns;
-    for (const QString& Extension : Extensions) {
-        QString Pattern = QStringLiteral("*.");
-        for (const QChar C : Extension)
-            Pattern += C.isLetter() ? QStringLiteral("[%1%2]").arg(C.toLower(), C.toUpper()) : QString(C);
-        Patterns << Pattern;
-    }
+    for (const QString& Extension : Extensions)
+        Patterns << QStringLiteral("*.") + Extension;
     return Caption + QStringLiteral(" (") + Patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 

@@ -124,8 +124,16 @@ TJXSBPanelsEditor::TJXSBPanelsEditor(TJXStatusBar& Bar, QWidget* Parent) : QDial
     // A text the panel refuses (a "-" on the way to "-5") stays in the field
     // while it is typed; it is refused with the panel's message when the
     // field is left or the editor closed.
+    // The panel then keeps the text it had before the typing, never the
+    // last prefix it took on the way.
     connect(edtText, &QLineEdit::textEdited, this, [this](const QString& Text) {
-        Change([&Text](TJXSBPanel& P) { P.SetText(Text); }, edtText, false);
+        const int Row = lstPanels->currentRow();
+        if (Row < 0 || Row >= FBar.Panels()->Count() || FFilling)
+            return;
+        if (!FTextBefore)
+            FTextBefore = FBar.Panels()->Items(Row)->Text();
+        if (!Change([&Text](TJXSBPanel& P) { P.SetText(Text); }, edtText, false))
+            TakeBackText();
     });
     connect(edtText, &QLineEdit::editingFinished, this, [this] { TakeText(false); });
     connect(edtTextFormat, &QLineEdit::editingFinished, this, &TJXSBPanelsEditor::ApplyTextFormat);
@@ -218,17 +226,28 @@ bool TJXSBPanelsEditor::TakeText(bool Closing)
     TJXSBPanel& Panel = *FBar.Panels()->Items(Row);
     if (Text == Panel.Text()) {
         FRefusedText.reset();
+        FTextBefore.reset();
         return true;
     }
     // Leaving the field for "Schliessen" has just said why.
     const bool Said = Closing && FRefusedText == Text;
     if (Change([&Text](TJXSBPanel& P) { P.SetText(Text); }, edtText, !Said)) {
         FRefusedText.reset();
+        FTextBefore.reset();
         return true;
     }
+    TakeBackText();
     FRefusedText = Text;
     edtText->setFocus();
     return false;
+}
+
+void TJXSBPanelsEditor::TakeBackText()
+{
+    if (!FTextBefore)
+        return;
+    const QString Before = *FTextBefore;
+    Change([&Before](TJXSBPanel& P) { P.SetText(Before); }, edtText, false);
 }
 
 void TJXSBPanelsEditor::PickColor(const std::function<TColor(const TJXSBPanel&)>& Get,
@@ -329,6 +348,7 @@ void TJXSBPanelsEditor::FillList()
 
 void TJXSBPanelsEditor::SelectPanel(int Index)
 {
+    FTextBefore.reset();
     const bool Any = Index >= 0 && Index < FBar.Panels()->Count();
     for (QWidget* Field : std::initializer_list<QWidget*>{
              cbxStyle, edtText, edtTextFormat, edtHint, spnWidth, cbxBevel, cbxAlignment, chkVisible, chkEnabled,

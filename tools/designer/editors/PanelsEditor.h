@@ -87,6 +87,10 @@ private:
     bool FChanged = false;
     bool FFilling = false;
     std::optional<QString> FRefusedText;
+    // The panel's text before the typing in the Text field began.
+    std::optional<QString> FTextBefore;
+    // Gives the panel back the text it had before a refused typing.
+    void TakeBackText();
 };
 
 }  // namespace DesignTime

@@ -237,12 +237,7 @@ const QHash<QString, TFactory>& Factories()
         {"TISDNButton", Make<TISDNButton>("lib/kalvorutil/data/Tisdn.h", {75, 25})},
         {"TDBLabel3D", Make<TDBLabel3D>("lib/kalvorutil/controls/Label3D.h", {65, 17})},
         {"TJXLabel", MakeOwnSize<TJXLabel>("lib/jximports/controls/JXLabel.h")},
-        {"TJXDBLabel", {"lib/jximports/controls/JXLabel.h", {65, 15},
-                        [](QWidget* Parent) -> QWidget* {
-                            auto* Label = new TJXDBLabel(Parent);
-                            Label->SetDesigning(true);
-                            return Label;
-                        }}},
+        {"TJXDBLabel", Make<TJXDBLabel>("lib/jximports/controls/JXLabel.h", {65, 15})},
         {"TJXPanel", MakeOwnSize<TJXPanel>("lib/jximports/controls/JXLabel.h")},
         {"TJXStaticText", MakeOwnSize<TJXStaticText>("lib/jximports/controls/JXLabel.h")},
         {"TJXEdgedPanel", MakeOwnSize<TJXEdgedPanel>("lib/jximports/controls/JXPanels.h")},
@@ -302,8 +297,8 @@ const QHash<QString, TFactory>& Factories()
 // their items, so nothing is dropped on them.
 const QSet<QString>& ContainerClasses()
 {
-    static const QSet<QString> C = {"tKesparReport", "TJXTabPages",   "TJXTabSheet", "TJXScrollBox",
-                                    "TJXPanel",      "TJXEdgedPanel", "TJXGroupBox", "TMsgScrollBox"};
+    static const QSet<QString> C = {"tKesparReport", "TJXTabPages",   "TJXTabSheet", "TJXScrollBox", "TJXPanel",
+                                    "TJXEdgedPanel", "TJXGroupBox",   "TMsgScrollBox", "TBlotter"};
     return C;
 }
 

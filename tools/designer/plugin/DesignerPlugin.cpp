@@ -604,6 +604,8 @@ void SwitchOnDesignMode(QWidget* W)
         Report->SetDesigning(true);
     else if (auto* Memo = qobject_cast<T_DBMemo*>(W))
         Memo->SetDesigning(true);
+    else if (auto* DataLabel = qobject_cast<TJXDBLabel*>(W))
+        DataLabel->SetDesigning(true);
     else if (auto* Matrix = qobject_cast<TJXLCDPanel*>(W))
         Matrix->installEventFilter(new TCountsKept(Matrix));
     FollowNameWithText(W);

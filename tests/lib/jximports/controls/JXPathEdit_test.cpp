@@ -9,10 +9,12 @@
 #include "tests/support/RenderCheck.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -104,7 +106,10 @@ TEST(TJXPathEdit, StartsWithTheDotsAndAnEmptyAllowedPath)
               (QStringList{"Alle Dateien (*.*)", "Texte (*.txt *.asc)"}));
 }
 
-TEST(TJXPathEdit, PathOnlyWalksUpToTheNearestExistingFolderWithATrailingSeparator)
+// A folder is kept as typed or given, with a trailing separator; one that
+// does not exist yet is not cut back to its nearest existing parent (before,
+// "/opt/dsw" became "/opt/" without a word).
+TEST(TJXPathEdit, PathOnlyKeepsTheFolderAsGivenWithATrailingSeparator)
 {
     Form F;
     F.MakeDir(QStringLiteral("Daten"));
@@ -114,13 +119,12 @@ TEST(TJXPathEdit, PathOnlyWalksUpToTheNearestExistingFolderWithATrailingSeparato
         QString Path;
     };
     const Case Cases[] = {
-        {F.Root + "Daten/fehlt/unter", F.Root + "Daten/"},
+        {F.Root + "Daten/fehlt/unter", F.Root + "Daten/fehlt/unter/"},
         {F.Root + "Daten", F.Root + "Daten/"},
         {F.Root + "Daten/", F.Root + "Daten/"},
-        {"/gibt-es-nicht-" + QFileInfo(F.Temp.path()).fileName() + "/unter", "/"},
-        // A value stored on Windows: no drive exists here, the walk ends at the drive.
-        {"c:\\data\\missing\\sub", "c:"},
-        {"\\\\server\\share\\x", "\\\\"},
+        // A value stored on Windows keeps its own separators.
+        {"c:\\data\\missing\\sub", "c:\\data\\missing\\sub\\"},
+        {QString(), QString()},
     };
     for (const Case& C : Cases) {
         F.Edit->SetPath(C.Value);
@@ -128,6 +132,57 @@ TEST(TJXPathEdit, PathOnlyWalksUpToTheNearestExistingFolderWithATrailingSeparato
         EXPECT_EQ(F.Edit->text(), C.Path);
     }
     EXPECT_TRUE(F.Edit->DialogFileName().isEmpty());
+}
+
+// A typed folder that does not exist stays as typed: where it must exist,
+// leaving it is refused with the message and the focus kept; elsewhere it is
+// taken as it stands. A context menu or another window taking the focus is
+// no leaving: nothing is checked or rewritten.
+TEST(TJXPathEdit, ATypedMissingFolderStaysAsTypedAndIsRefusedOnlyWhereItMustExist)
+{
+    for (const bool MustExist : {true, false}) {
+        SCOPED_TRACE(MustExist ? "must exist" : "may be missing");
+        TestResponder().Reset();
+        Form F;
+        F.Edit->DlgOptions.LookFor = lfPathOnly;
+        F.Edit->DlgOptions.Options = MustExist ? ofPathMustExist : 0;
+        const QString Typed = F.Root + QStringLiteral("dsw");
+        F.Enter();
+        QTest::keyClicks(F.Edit, Typed);
+
+        // The context menu and another window come and go.
+        bool MenuSeen = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* Menu = QApplication::activePopupWidget();
+            MenuSeen = Menu != nullptr;
+            if (Menu)
+                Menu->close();
+        });
+        QContextMenuEvent RightClick(QContextMenuEvent::Mouse, QPoint(5, 5), F.Edit->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(F.Edit, &RightClick);
+        QApplication::processEvents();
+        EXPECT_TRUE(MenuSeen) << "the context menu opened";
+        QWidget Elsewhere;
+        Elsewhere.show();
+        QApplication::setActiveWindow(&Elsewhere);
+        QApplication::processEvents();
+        QApplication::setActiveWindow(&F.W);
+        QApplication::processEvents();
+        ExpectNothingAsked();
+        EXPECT_EQ(F.Edit->text(), Typed);
+
+        QTest::keyClick(F.Edit, Qt::Key_Tab);
+        if (MustExist) {
+            EXPECT_EQ(MsgTexts(), QStringList{"Pfad nicht gefunden: \r\"" + Typed + "/\""});
+            EXPECT_TRUE(F.Edit->hasFocus());
+            EXPECT_EQ(F.Edit->text(), Typed);
+        } else {
+            ExpectNothingAsked();
+            EXPECT_FALSE(F.Edit->hasFocus());
+            EXPECT_EQ(F.Edit->text(), Typed + QLatin1Char('/'));
+        }
+        EXPECT_EQ(F.Edit->Path(), Typed + QLatin1Char('/'));
+    }
 }
 
 TEST(TJXPathEdit, FileOnlyKeepsTheFileNameAndPathAndFileTheWholeValue)
@@ -155,7 +210,7 @@ TEST(TJXPathEdit, TypingKeepsTheTextAndCaretWhilePathFollows)
     QTest::keyClicks(F.Edit, Daten + QStringLiteral("/x"));
     EXPECT_EQ(F.Edit->text(), Daten + QStringLiteral("/x"));
     EXPECT_EQ(F.Edit->cursorPosition(), F.Edit->text().size());
-    EXPECT_EQ(F.Edit->Path(), Daten + QLatin1Char('/'));
+    EXPECT_EQ(F.Edit->Path(), Daten + QStringLiteral("/x/"));
     EXPECT_GE(Changes, 2);
 }
 

@@ -14,11 +14,15 @@
 #include "platform/os/TRegistry.h"
 
 #include <QKeyEvent>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QStatusTipEvent>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 using namespace RenderCheck;
 
@@ -686,4 +690,82 @@ TEST(TJXStatusBar, ALargerFontMakesTheBarHighEnoughForItsText)
     EXPECT_GE(Bar->height(), QFontMetrics(Large).height() + 4);
     Bar->setFont(Small);
     EXPECT_EQ(Bar->height(), 19);
+}
+
+namespace {
+
+// An X server of the test's own (kept as it is when a client leaves), with
+// its keyboard's Num Lock switched on
+// as a user switched it on before the program started; DISPLAY names it
+// while it runs.
+class OwnXServer {
+public:
+    OwnXServer()
+    {
+        Server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                              QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                              QStringLiteral("-noreset")});
+        if (!Server.waitForStarted(5000) || !Server.waitForReadyRead(10000))
+            return;
+        const QByteArray Number = Server.readLine().trimmed();
+        if (Number.isEmpty())
+            return;
+        Was = qgetenv("DISPLAY");
+        qputenv("DISPLAY", ":" + Number);
+        Running = true;
+    }
+    ~OwnXServer()
+    {
+        if (Running)
+            qputenv("DISPLAY", Was);
+        Server.kill();
+        Server.waitForFinished(5000);
+    }
+    // Whether the X library the program reads the indicators with is there.
+    static bool CanReachItsKeyboard() { return dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL) != nullptr; }
+    // Locks the modifier that the server's keymap gives Num Lock (Mod2).
+    bool SwitchNumLockOn() const
+    {
+        void* Lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+        if (!Lib)
+            return false;
+        auto Open = reinterpret_cast<void* (*)(const char*)>(dlsym(Lib, "XOpenDisplay"));
+        auto Close = reinterpret_cast<int (*)(void*)>(dlsym(Lib, "XCloseDisplay"));
+        auto Lock = reinterpret_cast<int (*)(void*, unsigned, unsigned, unsigned)>(dlsym(Lib, "XkbLockModifiers"));
+        auto Sync = reinterpret_cast<int (*)(void*, int)>(dlsym(Lib, "XSync"));
+        void* Display = Open && Close && Lock && Sync ? Open(nullptr) : nullptr;
+        if (!Display)
+            return false;
+        constexpr unsigned CoreKeyboard = 0x0100, Mod2 = 1u << 4;
+        const bool Done = Lock(Display, CoreKeyboard, Mod2, Mod2) != 0;
+        Sync(Display, 0);
+        Close(Display);
+        return Done;
+    }
+    bool Running = false;
+
+private:
+    QProcess Server;
+    QByteArray Was;
+};
+
+}  // namespace
+
+// Where the keyboard's indicators can be read, the lock-key panels start
+// from them: Num Lock on before the program started shows no "NUM". Before,
+// the panel started from a guess (all off) and showed "NUM".
+TEST_F(StatusBar, LockKeyPanelsStartFromTheKeyboardsIndicators)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        GTEST_SKIP() << "no X server to start: Xvfb is not installed (scripts/bootstrap installs it)";
+    OwnXServer X;
+    if (!X.Running)
+        GTEST_SKIP() << "no X server to start: Xvfb did not start or named no display";
+    if (!X.CanReachItsKeyboard())
+        GTEST_SKIP() << "no X library (libX11.so.6) to reach the X server's keyboard";
+    ASSERT_TRUE(X.SwitchNumLockOn());
+    ASSERT_FALSE(LockKeyObserverInstalled());
+    TJXSBPanel* Num = Add(psKeyNumLock);
+    EXPECT_EQ(Shown(Num), QString());
+    EXPECT_EQ(Shown(Add(psKeyCapsLock)), QString());
 }

@@ -17,6 +17,8 @@
 #include "tests/support/MsgScript.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -285,9 +287,10 @@ TEST_F(CommandGate, WithNothingTypedTheCommandRunsUntouched)
     EXPECT_EQ(QApplication::focusWidget(), F.Name);
 }
 
-// The component library's float, button and combo edits on one table; F4
-// and "Weiter" (a button that never takes the focus) note what the record
-// holds for the field of the edit being typed into, then store the row.
+// The component library's float, button and combo edits and a combo bound by
+// item index on one table; F4, "Weiter" (a button that never takes the focus)
+// and "OK" (one that takes it) note what the record holds for the field of
+// the edit being typed into, then store the row.
 class TLibraryForm : public TForm {
 public:
     explicit TLibraryForm(TDataSource& Source)
@@ -300,10 +303,16 @@ public:
         Kombi->SetItems({QStringLiteral("Apfel"), QStringLiteral("Birne")});
         Kombi->SetAllowNewItems(false);
         Kombi->SetAutoDropDown(false);
+        Gruppe = new T_DBComboBox(this);
+        Gruppe->addItems({QStringLiteral("keine"), QStringLiteral("Hand"), QStringLiteral("Maschine")});
         Weiter = new TSpeedButton(this);
         Weiter->setFixedSize(60, 22);
-        for (QWidget* W : std::initializer_list<QWidget*>{Betrag, Knopf, Kombi, Weiter})
+        Ok = new QPushButton(QStringLiteral("OK"), this);
+        for (QWidget* W : std::initializer_list<QWidget*>{Betrag, Knopf, Kombi, Gruppe, Weiter, Ok})
             Layout->addWidget(W);
+        Gruppe->SetDataSource(&Source);
+        Gruppe->SetDataField(QStringLiteral("Gruppe"));
+        QObject::connect(Ok, &QPushButton::clicked, this, [this] { Run(); });
         Betrag->SetDataSource(&Source);
         Betrag->SetDataField(QStringLiteral("Betrag"));
         Knopf->SetDataSource(&Source);
@@ -316,7 +325,9 @@ public:
     TJXDBFloatEdit* Betrag;
     TJXDBButtonEdit* Knopf;
     TJXDBComboBox* Kombi;
+    T_DBComboBox* Gruppe;
     TSpeedButton* Weiter;
+    QPushButton* Ok;
     // The field the commands look at.
     TField* Feld = nullptr;
     QStringList Seen;
@@ -414,44 +425,64 @@ TEST_F(LibraryCommandGate, EachCommandFindsWhatTheLibrarysEditsShow)
     }
 }
 
-// A number beyond the edit's range and an item the combo does not have stop
-// the command: it does not run, the edit keeps the focus and the text, the
-// float edit says why once, the combo beeps as on leaving, and nothing is
-// stored.
+// A number beyond the edit's range, an item the combo does not have and a
+// text that names no item of a combo bound by item index stop the command:
+// F4, a button without the focus and a click on "OK" that leaves the edit.
+// The command does not run, the edit keeps the focus and the text, the float
+// edit and the index-bound combo say why once, the library's combo beeps as
+// on leaving, and nothing is stored. Before, the click on "OK" went on after
+// the refusal and stored the row, the library's combo with its refused text
+// in the field; the index-bound combo dropped the text without a word.
 TEST_F(LibraryCommandGate, ARefusedTextInTheLibrarysEditsStopsTheCommand)
 {
     const struct {
         const char* Name;
-        QLineEdit* (*Edit)(TLibraryForm&);
+        QWidget* (*Edit)(TLibraryForm&);
         const char* Feld;
         const char* Tippen;
-        int Meldungen;
+        QStringList Meldungen;
     } Faelle[] = {
-        {"float edit beyond its range", [](TLibraryForm& F) -> QLineEdit* { return F.Betrag; }, "Betrag", "500", 1},
-        {"combo with an unknown item", [](TLibraryForm& F) -> QLineEdit* { return F.Kombi; }, "Name", "Kirsche", 0},
+        {"float edit beyond its range", [](TLibraryForm& F) -> QWidget* { return F.Betrag; }, "Betrag", "500",
+         {QStringLiteral("Die Eingabe darf 100,00 nicht überschreiten")}},
+        {"combo with an unknown item", [](TLibraryForm& F) -> QWidget* { return F.Kombi; }, "Name", "Kirsche", {}},
+        {"index combo with a text that names no item", [](TLibraryForm& F) -> QWidget* { return F.Gruppe; },
+         "Gruppe", "Kenner", {QStringLiteral("\"Kenner\" steht nicht in der Auswahlliste.")}},
     };
-    for (const auto& Fall : Faelle) {
-        SCOPED_TRACE(Fall.Name);
-        TestResponder().Reset();
-        TLibraryForm& F = Open(3);
-        F.Feld = &FieldOf(Fall.Feld);
-        const QString Vorher = F.Feld->AsString();
-        QLineEdit* Edit = Fall.Edit(F);
-        Edit->setFocus();
-        Edit->selectAll();
-        QTest::keyClicks(Edit, QString::fromUtf8(Fall.Tippen));
-        QTest::keyClick(Edit, Qt::Key_F4);
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(F.Seen.isEmpty()) << "the command did not run";
-        EXPECT_EQ(MsgTexts().size(), Fall.Meldungen) << MsgTexts().join(QLatin1String(" | ")).toStdString();
-        EXPECT_EQ(QApplication::focusWidget(), Edit);
-        EXPECT_EQ(Edit->text(), QString::fromUtf8(Fall.Tippen));
-        Table->Cancel();
-        auto T = OpenTable(QStringLiteral("KONTEN"));
-        ASSERT_TRUE(T->Locate(QStringLiteral("Nr"), 3, 0));
-        EXPECT_EQ(T->FieldByName(QString::fromLatin1(Fall.Feld)).AsString(), Vorher);
-        Form.reset();
-    }
+    const struct {
+        const char* Name;
+        std::function<void(TLibraryForm&, QWidget&)> Give;
+    } Befehle[] = {
+        {"F4", [](TLibraryForm&, QWidget& Edit) { QTest::keyClick(&Edit, Qt::Key_F4); }},
+        {"Weiter", [](TLibraryForm& F, QWidget&) { QTest::mouseClick(F.Weiter, Qt::LeftButton); }},
+        {"a click on OK", [](TLibraryForm& F, QWidget&) { QTest::mouseClick(F.Ok, Qt::LeftButton); }},
+    };
+    for (const auto& Befehl : Befehle)
+        for (const auto& Fall : Faelle) {
+            SCOPED_TRACE(std::string(Befehl.Name) + ", " + Fall.Name);
+            TestResponder().Reset();
+            TLibraryForm& F = Open(3);
+            F.Feld = &FieldOf(Fall.Feld);
+            const QString Vorher = F.Feld->AsString();
+            QWidget* Edit = Fall.Edit(F);
+            Edit->setFocus();
+            auto* Text = qobject_cast<QLineEdit*>(Edit) ? qobject_cast<QLineEdit*>(Edit)
+                                                        : static_cast<QComboBox*>(Edit)->lineEdit();
+            Text->selectAll();
+            QTest::keyClicks(Edit, QString::fromUtf8(Fall.Tippen));
+            Befehl.Give(F, *Edit);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(F.Seen.isEmpty()) << "the command did not run";
+            EXPECT_EQ(MsgTexts(), Fall.Meldungen);
+            EXPECT_EQ(QApplication::focusWidget(), Edit);
+            EXPECT_EQ(Text->text(), QString::fromUtf8(Fall.Tippen));
+            EXPECT_EQ(F.Feld->AsString(), Vorher) << "the refused text is not in the record";
+            EXPECT_TRUE(TypedTextPending()) << "and still waits to be handed in";
+            Table->Cancel();
+            auto T = OpenTable(QStringLiteral("KONTEN"));
+            ASSERT_TRUE(T->Locate(QStringLiteral("Nr"), 3, 0));
+            EXPECT_EQ(T->FieldByName(QString::fromLatin1(Fall.Feld)).AsString(), Vorher);
+            Form.reset();
+        }
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -436,3 +438,23 @@ TEST_F(DBDateEdit, AnInvalidDateRaisesOnLeavingAndKeepsTheFocus)
 }
 
 }  // namespace
+
+// A date the user empties and leaves is gone: Date() reads no date (it kept
+// the old one, which a form then stored again).
+TEST_F(DateEditTest, AnEmptiedEditLeftByTabHoldsNoDate)
+{
+    QWidget Form;
+    auto* Edit = new TDateEdit(&Form);
+    auto* Other = new QLineEdit(&Form);
+    Other->move(0, 40);
+    Form.show();
+    QApplication::setActiveWindow(&Form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    Edit->SetDate(EncodeDate(2026, 12, 24));
+    Edit->setFocus();
+    Edit->selectAll();
+    QTest::keyClick(Edit, Qt::Key_Backspace);
+    QTest::keyClick(Edit, Qt::Key_Tab);
+    EXPECT_TRUE(Other->hasFocus());
+    EXPECT_EQ(Edit->Date(), TDateTime(0));
+}

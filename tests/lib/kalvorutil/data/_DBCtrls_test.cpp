@@ -264,7 +264,8 @@ TEST_F(DBCtrls, AComboBoxBindsNumericFieldsByItemIndex)
 }
 
 // Before, the editable combo took a typed text as a new item at the bottom
-// of the list, and an index-bound field got that new item's index.
+// of the list, and an index-bound field got that new item's index. (A text
+// the list lacks is refused: see the command gate's tests.)
 TEST_F(DBCtrls, ATypedTextOnAnIndexBoundComboWritesOnlyTheItemItNames)
 {
     QWidget Form;
@@ -283,8 +284,7 @@ TEST_F(DBCtrls, ATypedTextOnAnIndexBoundComboWritesOnlyTheItemItNames)
         const char* Row;
         const char* Typed;
         int Expected;
-    } Cases[] = {{"a text the list lacks", "Kenner", 1},
-                 {"an item's text in other case", "MASCHINE", 2},
+    } Cases[] = {{"an item's text in other case", "MASCHINE", 2},
                  {"an item's text", "keine", 0}};
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Row);
