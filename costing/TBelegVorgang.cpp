@@ -215,7 +215,14 @@ bool TBelegVorgang::OpenVoucher(bool Save, int TypischeArbeit)
         return false;
     TBelegTable& B = H.tblBelege;
     if (TypischeArbeit > 0) {
+        // The plan shown is saved or discarded first, as what the screen
+        // shows; only then does the screen go to the typical work.
         SaveBooking(Save);
+        TTable& Gezeigt = S->tblBuchung;
+        if (Gezeigt.Active()) {
+            Gezeigt.Refresh();
+            Gezeigt.FindKey({TypischeArbeit});
+        }
         TypischeArbeitNehmen(TypischeArbeit);
     } else {
         const QVariant Referenz = H.tblBelegeTemp.Active() && !H.tblBelegeTemp.IsEmpty()

@@ -242,11 +242,6 @@ void TPlanSitzung::btnPlanungSuchenClick(bool MitSender)
         } else {
             SchrittweiseUebernahme = false;
         }
-        if (TypischNr > 0) {
-            if (InBearbeitung(tblBuchung))
-                tblBuchung.Post();
-            tblBuchung.FindKey({TypischNr});
-        }
         H.OpenVoucher(Behalten, TypischNr);
         // A typical work is edited in place, without a working copy: what
         // it holds now is what is stored.
