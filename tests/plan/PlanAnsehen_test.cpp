@@ -238,6 +238,9 @@ QUORBEL_CHILD_ENTRY(AnsehenWahlleistungen)
     QStringList Nummern;
     {
         TdlgBuchungSuchen D;
+        // As "Öffnen" shows the box: the tick box offered.
+        D.chbTyp->setEnabled(true);
+        D.chbTyp->setHidden(false);
         D.Vorbereiten(Belege);
         QTest::mouseClick(D.chbTyp, Qt::LeftButton);
         for (D.tblBuchung.First(); !D.tblBuchung.Eof(); D.tblBuchung.Next())
