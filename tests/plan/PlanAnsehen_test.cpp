@@ -3483,9 +3483,12 @@ TEST_F(PlanAnsehenTest, AbortAtTheMissingPatientKeepsThePlanOnScreenUnsaved)
 // stored, nothing is asked), or a full disk ("Nein"). The program ends with
 // one message that names the folder, no stored row changes, and the next
 // start drops the working copy left behind. An untouched new plan asks
-// nothing either. The close stopped at the legend of the copy and kept the
-// screen, so only a kill ended the program; with the folder moved away it
-// showed three boxes and posted the booking, and an untouched plan asked.
+// nothing either. On a full disk "Nein" adds no box: the discard writes
+// nothing that must succeed. The close stopped at the legend of the copy
+// and kept the screen, so only a kill ended the program; with the folder
+// moved away it showed three boxes and posted the booking, and an untouched
+// plan asked. The hold on the copy's mark outlived the screen, so the same
+// program, once the folder was back, never removed the copy.
 TEST_F(PlanArbeitskopieTest, NoWithTheDataFolderOutOfReachEndsWithOneMessageAndTheNextStartDropsTheCopy)
 {
     enum TFehler { Weg, Leer, Voll };
@@ -3562,11 +3565,14 @@ TEST_F(PlanArbeitskopieTest, NoWithTheDataFolderOutOfReachEndsWithOneMessageAndT
             Meldungen.removeOne(Frage);
         if (C.Fehler == Voll) {
             // The settings and the backup at the end fail on their own
-            // files; of the plan one box speaks.
-            Meldungen = Meldungen.filter(QRegularExpression(S("Planung|Datenordner")));
+            // files; of the plan no box speaks: the discard writes nothing
+            // that must succeed, and what it leaves the next start removes.
+            EXPECT_EQ(Meldungen.filter(QRegularExpression(S("Planung|Datenordner|verworfen"))), QStringList())
+                << MsgTexts().join(S("|")).toStdString();
+        } else {
+            ASSERT_EQ(Meldungen.size(), 1) << MsgTexts().join(S("|")).toStdString();
+            EXPECT_TRUE(Meldungen[0].contains(Daten)) << Meldungen[0].toStdString();
         }
-        ASSERT_EQ(Meldungen.size(), 1) << MsgTexts().join(S("|")).toStdString();
-        EXPECT_TRUE(Meldungen[0].contains(Daten)) << Meldungen[0].toStdString();
         if (!C.Geaendert)
             continue;
 
