@@ -167,6 +167,12 @@ bool IstNeuerDatenordner(const QString& DatenPfad)
     return QFileInfo::exists(JoinPath(Ordner, Vermerk)) && !HaeltArbeit(Ordner);
 }
 
+bool NeueEinrichtungUnterbrochen(const QString& DatenPfad)
+{
+    const QString Ordner = ResolvePathNoCase(DatenPfad);
+    return QFileInfo(Ordner).isDir() && QFileInfo::exists(JoinPath(Ordner, Vermerk)) && !HaeltArbeit(Ordner);
+}
+
 bool NeuenDatenordnerEinrichten(const QString& DatenPfad, const QString& Werksdaten, QString& Fehler)
 {
     Fehler.clear();

@@ -12,6 +12,10 @@
 // True when the folder does not exist or holds no table of the schema.
 bool IstNeuerDatenordner(const QString& DatenPfad);
 
+// True when the folder holds the note of a setup of its own that was cut off
+// (and nobody worked in it since): the start finishes that setup.
+bool NeueEinrichtungUnterbrochen(const QString& DatenPfad);
+
 // Sets the folder up from the factory data folder Werksdaten. False with a
 // German message in Fehler (naming the file that failed) when the folder
 // could not be filled; what was copied stays, the start's check then

@@ -1,8 +1,10 @@
 #include "core/StartupChecks.h"
 
+#include "core/NeuerDatenordner.h"
 #include "core/TDatenSicherung.h"
 #include "core/_InitBDE_.h"
 #include "lib/jximports/system/MessageDlg.h"
+#include "lib/jximports/system/uMsgIO.h"
 #include "platform/os/FileNames.h"
 #include "platform/os/Roots.h"
 #include "platform/os/TIniFile.h"
@@ -137,9 +139,17 @@ bool ConfiguredDataFolderReady()
     if (Folder.isEmpty())
         return true;
     const QString Configured = Folder;
+    // A setup of the program's own that a kill cut off is finished by the
+    // start, without a question.
+    if (NeueEinrichtungUnterbrochen(Folder))
+        return true;
     while (!TDatenSicherung::IsDataFolder(Folder)) {
         MessageBeep(TBeepKind::Warning);
-        const int Answer = MessageDlg(DataFolderMissingText(Folder), mtWarning, mbYes | mbNo | mbCancel);
+        // Enter must not set up an empty data set on a bare mount point: the
+        // default button is "Abbrechen".
+        const int Button = MsgOut(QStringLiteral("Warnung"), DataFolderMissingText(Folder), msgIconWarnung,
+                                  {msgJa, msgNein, msgAbbrechen}, {}, msgAbbrechen, msgAbbrechen);
+        const int Answer = Button == msgJa ? mrYes : Button == msgNein ? mrNo : mrCancel;
         if (Answer == mrYes)
             break;
         if (Answer != mrNo)

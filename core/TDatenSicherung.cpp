@@ -826,6 +826,7 @@ bool TDatenSicherung::RemoveLeftovers()
         const QString File = It.next();
         if (!QFile::remove(File))
             return Fail(File, QStringLiteral("Die Datei kann nicht gelöscht werden."));
+        RestoreVerworfen = true;
     }
     return true;
 }
@@ -833,6 +834,7 @@ bool TDatenSicherung::RemoveLeftovers()
 bool TDatenSicherung::FinishInterruptedRestore()
 {
     Fehler.clear();
+    RestoreVerworfen = false;
     if (DatenPfad.isEmpty() || !QFileInfo(DatenPfad).isDir())
         return true;
     if (QFile::exists(QDir(DatenPfad).filePath(JournalFile)))

@@ -61,6 +61,9 @@ public:
     // Finishes (journal complete) or undoes (journal missing) a restore that
     // was cut off; false with Fehler when a step failed. Nothing to do: true.
     bool FinishInterruptedRestore();
+    // Set by FinishInterruptedRestore when it undid a restore cut off before
+    // it replaced anything: that restore did not happen.
+    bool RestoreVerworfen = false;
     // Finishes putting a whole new backup in place, or removes a copy that
     // was not whole, where a backup was cut off; false when a rename failed.
     static bool RecoverBackupFolder(const QString& Ziel);

@@ -307,6 +307,11 @@ void TfrmMain::FinishInterruptedRestore()
     if (!Sicherung.FinishInterruptedRestore())
         ShowMessage(QStringLiteral("Eine unterbrochene Rücksicherung konnte nicht abgeschlossen werden:") + QChar(13) +
                     Sicherung.Fehler);
+    else if (Sicherung.RestoreVerworfen)
+        ShowMessage(QStringLiteral("Die letzte Rücksicherung wurde abgebrochen, bevor sie Daten ersetzt hatte.") +
+                    QChar(13) +
+                    QStringLiteral("Sie hat nicht stattgefunden: Der Datenbestand ist unverändert. Bitte lesen Sie "
+                                   "die Datensicherung erneut zurück."));
 }
 
 void TfrmMain::ConnectDatabases()

@@ -83,6 +83,11 @@ void TfrmMain::ZeigeGZS()
     // holds the data, not whether it exists: the steps below would create
     // tables in it. What was stored stays on the share.
     if (!TDatenSicherung::IsDataFolder(Settings.DatenPfad)) {
+        // The working copy stays marked, but no session works on it any
+        // more: whichever station meets the mark next removes the copy, this
+        // one too once the folder is back.
+        if (frmGzs && frmGzs->Sitzung)
+            frmGzs->Sitzung->ArbeitskopieLoslassen();
         if (!DatenordnerVerlorenGemeldet())
             MessageDlg(TDatenSicherung::NoDataFolderText(Settings.DatenPfad), mtWarning, mbOK);
         return;

@@ -8,6 +8,7 @@
 #include "plan/FestzuschussAblage.h"
 #include "plan/PlanGrenze.h"
 #include "plan/PlanSitzung.h"
+#include "platform/engine/TTable.h"
 #include "platform/engine/TTransactionScope.h"
 #include "platform/os/Exception.h"
 #include "platform/os/Format.h"
@@ -126,7 +127,10 @@ void TBelegVorgang::EditVoucher()
         H.tblBelege.Edit();
 }
 
-void TBelegVorgang::OpenBooking()
+// The voucher goes on naming its stored booking while the screen works on
+// a copy: another station, or this one after a kill, never takes the copy
+// for the plan. Only a new voucher names the new booking it gets.
+void TBelegVorgang::OpenBooking(bool NeuerBeleg)
 {
     TBelegTable& B = H.tblBelege;
     auto Feld = [&](const char* Name) -> TField& { return B.FieldByName(QLatin1String(Name)); };
@@ -135,7 +139,8 @@ void TBelegVorgang::OpenBooking()
         Feld("Arbeitsart").AsString(), Feld("Referenz").AsInteger(), KassePreis, PrivatPreis,
         Feld("MwSt_Satz").AsFloat());
     EditVoucher();
-    Feld("ZS_Referenz").SetAsInteger(Buchung);
+    if (NeuerBeleg)
+        Feld("ZS_Referenz").SetAsInteger(Buchung);
 }
 
 void TBelegVorgang::BelegAnhaengen(const std::function<void()>& Fuellen)
@@ -166,23 +171,22 @@ void TBelegVorgang::StartFresh()
     TBelegTable& B = H.tblBelege;
     if (Bearbeitet(B))
         B.Cancel();
-    const TPlanSitzung::TArbeitskopieNotiz NotizVorher = TPlanSitzung::ArbeitskopieNotizLesen();
-    bool NotizGeschrieben = false;
+    bool Gemerkt = false;
     try {
         BelegAnhaengen([&] {
             H.BelegVorhanden = false;
             H.AlteBuchung = B.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger();
-            OpenBooking();
+            OpenBooking(true);
             B.Post();
-            // Noted before the commit, so that no kill leaves a new plan the
-            // next start does not know to discard.
-            S->NeuePlanungMerken(B.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger(),
-                                 B.FieldByName(QStringLiteral("Referenz")).AsInteger());
-            NotizGeschrieben = true;
+            // Marked with the voucher's commit: a plan nobody saved is no
+            // plan to list at another station, and no kill leaves one that
+            // the next station meeting it does not know to discard.
+            S->NeuePlanungMerken(B.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger());
+            Gemerkt = true;
         });
     } catch (...) {
-        if (NotizGeschrieben)
-            S->ArbeitskopieNotizZurueck(NotizVorher);
+        if (Gemerkt)
+            S->ArbeitskopieLoslassen();
         S->ResteAusstehend = 0;
         S->tblBuchung.Refresh();
         throw;
@@ -211,7 +215,14 @@ bool TBelegVorgang::OpenVoucher(bool Save, int TypischeArbeit)
         return false;
     TBelegTable& B = H.tblBelege;
     if (TypischeArbeit > 0) {
+        // The plan shown is saved or discarded first, as what the screen
+        // shows; only then does the screen go to the typical work.
         SaveBooking(Save);
+        TTable& Gezeigt = S->tblBuchung;
+        if (Gezeigt.Active()) {
+            Gezeigt.Refresh();
+            Gezeigt.FindKey({TypischeArbeit});
+        }
         TypischeArbeitNehmen(TypischeArbeit);
     } else {
         const QVariant Referenz = H.tblBelegeTemp.Active() && !H.tblBelegeTemp.IsEmpty()
@@ -232,6 +243,9 @@ bool TBelegVorgang::OpenVoucher(bool Save, int TypischeArbeit)
         if (!Gefunden) {
             StartFresh();
         } else {
+            // What a dead session left of this plan goes before the plan is
+            // copied: the copy then starts from the stored plan whole.
+            S->VerlasseneArbeitskopienEntfernen();
             EditVoucher();
             H.BelegVorhanden = true;
             H.AlteBuchung = B.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger();
@@ -280,11 +294,39 @@ void TBelegVorgang::SaveBooking(bool Save)
     // Saved or discarded, the working copy is no leftover any more. A save
     // or discard that fails keeps the note, so the next start still removes
     // the booking that is not the plan, and no plan is listed twice.
-    BuchungAbschliessen(Save);
-    TPlanSitzung::ArbeitskopieVergessen();
+    if (BuchungAbschliessen(Save))
+        Sitzung()->ArbeitskopieVergessen();
+    else
+        Sitzung()->ArbeitskopieLoslassen();
 }
 
-void TBelegVorgang::BuchungAbschliessen(bool Save)
+// The working copy the screen shows, else the booking the voucher names.
+// Once a discard removed the copy, the screen still shows its number while
+// the voucher stays in edit: a later save must not name a booking that is
+// gone, nor delete the stored plan in favour of it.
+int TBelegVorgang::GezeigteKopie(int ZS)
+{
+    TPlanSitzung* S = Sitzung();
+    TTable& Gezeigt = S->tblBuchung;
+    if (!Gezeigt.Active() || Gezeigt.IsEmpty())
+        return ZS;
+    const int Kopie = S->GezeigteBuchung();
+    if (Kopie == ZS)
+        return ZS;
+    try {
+        TTable Buchungen;
+        Buchungen.SetDatabaseName(QStringLiteral("Daruze"));
+        Buchungen.SetTableName(QStringLiteral("BUCHUNG.DB"));
+        Buchungen.SetIndexFieldNames(QStringLiteral("Buchungs-Nr"));
+        Buchungen.Open();
+        return Buchungen.FindKey({Kopie}) ? Kopie : ZS;
+    } catch (const std::exception&) {
+        // Unreadable: a discard still tries to drop the copy shown.
+        return Kopie;
+    }
+}
+
+bool TBelegVorgang::BuchungAbschliessen(bool Save)
 {
     TPlanSitzung* S = Sitzung();
     TBelegTable& B = H.tblBelege;
@@ -296,41 +338,46 @@ void TBelegVorgang::BuchungAbschliessen(bool Save)
     // A voucher taken into the chart is kept in edit; one in browse state
     // was saved already or never taken in, and stays as it is.
     if (!B.Active() || !Bearbeitet(B))
-        return;
+        return true;
     if (Gezeigt.Active() && Bearbeitet(Gezeigt)) {
         if (Save)
             Gezeigt.Post();
         else
             Gezeigt.Cancel();
     }
+    // The voucher names the stored plan (or, new, the booking it got); the
+    // screen shows the working copy.
     const int ZS = B.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger();
+    const int Kopie = GezeigteKopie(ZS);
     // A voucher made only to show a typical work goes again unless it is saved.
-    const bool NurFuerTypisch = TypischerBelegUngespeichert != 0 && ZS == H.AlteBuchung &&
+    const bool NurFuerTypisch = TypischerBelegUngespeichert != 0 && Kopie == H.AlteBuchung &&
                                 B.FieldByName(QStringLiteral("Referenz")).AsInteger() == TypischerBelegUngespeichert;
     TypischerBelegUngespeichert = 0;
+    bool Entfernt = true;
     if (Save) {
         // The voucher's save stores the plan.
         const TPlanGrenzeFrei Frei;
         EditVoucher();
         TTable& Buchung = S->tblBuchung;
-        if (Buchung.Active() && Buchung.FindKey({ZS})) {
+        if (Buchung.Active() && Buchung.FindKey({Kopie})) {
             const bool Typisch = Buchung.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger() > 0;
             B.FieldByName(QStringLiteral("Patient"))
                 .SetAsString(Typisch ? QString() : Buchung.FieldByName(QStringLiteral("PatientenName")).AsString());
             B.FieldByName(QStringLiteral("Arbeitsart"))
                 .SetAsString(Buchung.FieldByName(QStringLiteral("Arbeitsart")).AsString());
         }
+        B.FieldByName(QStringLiteral("ZS_Referenz")).SetAsInteger(Kopie);
         B.FieldByName(QStringLiteral("NichtGespeichert")).SetAsBoolean(false);
         B.Post();
         // The voucher points to the copy now; only then does the former
         // booking go (its fixed-allowance rows stay with the voucher); one
         // that stays is noted as a leftover.
-        if (ZS != H.AlteBuchung && H.BelegVorhanden && H.AlteBuchung > 0 &&
+        if (Kopie != H.AlteBuchung && H.BelegVorhanden && H.AlteBuchung > 0 &&
             !S->BuchungLoeschen(H.AlteBuchung, true, false))
             S->UebrigeBuchungMerken(H.AlteBuchung, B.FieldByName(QStringLiteral("Referenz")).AsInteger());
         // The fixed allowances as they were stored before are replaced now.
         TFestzuschussAblage(B.FieldByName(QStringLiteral("Referenz")).AsInteger()).Verwerfen();
-        H.AlteBuchung = ZS;
+        H.AlteBuchung = Kopie;
         H.BelegVorhanden = true;
         QString LatestOut;
         SaveAppointments(LatestOut);
@@ -338,31 +385,41 @@ void TBelegVorgang::BuchungAbschliessen(bool Save)
         if (BuildVoucherLines)
             BuildVoucherLines();
         Settings.PraxisName = B.FieldByName(QStringLiteral("Name")).AsString();
-    } else if (ZS != H.AlteBuchung && H.BelegVorhanden) {
-        // An opened voucher: it points to its former booking again before
-        // the working copy goes; its other edits are dropped.
-        if (Bearbeitet(B))
-            B.Cancel();
-        B.Edit();
-        B.FieldByName(QStringLiteral("ZS_Referenz")).SetAsInteger(H.AlteBuchung);
-        B.Post();
-        EditVoucher();
-        // The fixed allowances come back as stored, before the copy goes: a
-        // kill in between leaves the note, and the next start drops the copy.
-        TFestzuschussAblage(B.FieldByName(QStringLiteral("Referenz")).AsInteger()).Zuruecklegen(ZS);
-        if (!S->BuchungLoeschen(ZS, true, false))
-            S->UebrigeBuchungMerken(ZS, B.FieldByName(QStringLiteral("Referenz")).AsInteger());
-    } else if (ZS != H.AlteBuchung) {
+    } else if (Kopie != H.AlteBuchung && H.BelegVorhanden) {
+        // An opened voucher: it names its stored booking as it did; its
+        // other edits are dropped, and the working copy goes. Nothing here
+        // must succeed for the discard: what stays is still marked, and the
+        // next station that meets the mark removes it.
+        B.Cancel();
+        try {
+            EditVoucher();
+        } catch (const std::exception&) {
+        }
+        try {
+            // The fixed allowances come back as stored, before the copy goes.
+            TFestzuschussAblage(B.FieldByName(QStringLiteral("Referenz")).AsInteger()).Zuruecklegen(Kopie);
+            Entfernt = S->BuchungLoeschen(Kopie, true, false);
+        } catch (const std::exception&) {
+            Entfernt = false;
+        }
+    } else if (Kopie != H.AlteBuchung) {
         // A new voucher: the voucher goes first, then its booking with the
-        // fixed-allowance rows.
-        if (B.State() == dsInsert) {
-            B.Cancel();
-        } else {
+        // fixed-allowance rows. What fails stays marked as a plan nobody
+        // saved, for the next station that meets it.
+        try {
+            if (B.State() == dsInsert) {
+                B.Cancel();
+            } else {
+                if (Bearbeitet(B))
+                    B.Cancel();
+                B.Delete();
+            }
+            Entfernt = S->BuchungLoeschen(Kopie, true, true);
+        } catch (const std::exception&) {
             if (Bearbeitet(B))
                 B.Cancel();
-            B.Delete();
+            Entfernt = false;
         }
-        S->BuchungLoeschen(ZS, true, true);
     } else if (NurFuerTypisch) {
         if (Bearbeitet(B))
             B.Cancel();
@@ -371,7 +428,13 @@ void TBelegVorgang::BuchungAbschliessen(bool Save)
         B.Cancel();
         EditVoucher();
     }
-    ReopenLines();
+    try {
+        ReopenLines();
+    } catch (const std::exception&) {
+        if (Save)
+            throw;
+    }
+    return Entfernt;
 }
 
 void TBelegVorgang::ReopenLines()
@@ -391,6 +454,7 @@ bool TBelegVorgang::DeleteVoucher()
     if (Bearbeitet(S->tblBuchung))
         S->tblBuchung.Post();
     const int ZS = B.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger();
+    const int Kopie = S->tblBuchung.Active() && !S->tblBuchung.IsEmpty() ? S->GezeigteBuchung() : ZS;
     const int Alt = H.AlteBuchung;
     // The voucher row goes before its bookings.
     if (B.State() == dsInsert) {
@@ -400,10 +464,14 @@ bool TBelegVorgang::DeleteVoucher()
             B.Cancel();
         B.Delete();
     }
-    if (ZS != Alt && ZS > 0)
-        S->BuchungLoeschen(ZS, true, true);
-    if (Alt > 0)
-        S->BuchungLoeschen(Alt, true, true);
+    // The working copy, the booking the voucher names and the stored one.
+    QList<int> Buchungen;
+    for (int Nummer : {Kopie, ZS, Alt})
+        if (Nummer > 0 && !Buchungen.contains(Nummer))
+            Buchungen << Nummer;
+    for (int Nummer : Buchungen)
+        S->BuchungLoeschen(Nummer, true, true);
+    S->ArbeitskopieVergessen();
     B.Refresh();
     bool Geoeffnet = false;
     if (!B.IsEmpty()) {

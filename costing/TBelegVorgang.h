@@ -67,12 +67,14 @@ public:
 private:
     TPlanSitzung* Sitzung() const;
     // Takes the booking of the voucher in edit into the chart.
-    void OpenBooking();
+    void OpenBooking(bool NeuerBeleg = false);
     // A fresh voucher with a new booking, after a failure.
     void StartFresh();
     void TypischeArbeitNehmen(int Nummer);
     // Saves or discards the booking of the voucher in edit.
-    void BuchungAbschliessen(bool Save);
+    // False when the working copy could not be removed (it stays marked).
+    bool BuchungAbschliessen(bool Save);
+    int GezeigteKopie(int ZS);
     // Appends a voucher with its next reference and order number in one
     // write transaction; Fuellen completes and posts the row. A failure
     // leaves no row and the cursor out of edit.

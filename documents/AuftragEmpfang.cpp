@@ -200,12 +200,11 @@ QString TAuftragEmpfang::ImportExchangeFile(const QString& Datei, const QString&
                     // The order goes into a working copy of the stored
                     // booking, so the plan screen's save or discard decides
                     // whether the cleared level and the read records stay.
-                    const int Kopie = Plan->BuchungOeffnen(
+                    Plan->BuchungOeffnen(
                         Referenz, Beleg.FieldByName(S("Kunde")).AsString(), Beleg.FieldByName(S("Patient")).AsString(),
                         Bu.FieldByName(S("Patienten-Nr")).AsString(), Beleg.FieldByName(S("Arbeitsart")).AsString(),
                         Beleg.FieldByName(S("Referenz")).AsInteger(), KassePreis, PrivatPreis,
                         Beleg.FieldByName(S("MwSt_Satz")).AsFloat());
-                    Setzen(Beleg, "ZS_Referenz", Kopie);
                     const bool NotChanged = Ini.ReadInteger(BUCHUNG, S("NotChanged"), 0) == 1;
                     Ini.WriteInteger(BUCHUNG, S("OnlyPlanungNr"), Ini.ReadInteger(BUCHUNG, S("PlanungNr"), 5));
                     if (!NotChanged) {
@@ -260,7 +259,7 @@ void TAuftragEmpfang::NeuenPlanVerwerfen(const TNeuerPlan& Neu, TPlanSitzung& Pl
         Beleg.Delete();
     if (Neu.Buchung > 0)
         Plan.BuchungLoeschen(Neu.Buchung, true, true);
-    TPlanSitzung::ArbeitskopieVergessen();
+    Plan.ArbeitskopieVergessen();
     if (!Beleg.Locate(S("Referenz;BelegSplit"), Auftrag, {}))
         throw Exception(S("Der Auftrag ist nicht mehr vorhanden !"));
 }

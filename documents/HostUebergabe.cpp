@@ -435,7 +435,10 @@ void THostUebergabe::BuchungOeffnen()
                 Beleg.FieldByName(S("Patient")).AsString(), PatNummer, Beleg.FieldByName(S("Arbeitsart")).AsString(),
                 Beleg.FieldByName(S("Referenz")).AsInteger(), KassePreis, PrivatPreis,
                 Beleg.FieldByName(S("MwSt_Satz")).AsFloat());
-            Beleg.FieldByName(S("ZS_Referenz")).SetAsInteger(Gezeigt);
+            // The voucher names its stored booking while the screen works on
+            // the copy; one without a booking names the new one.
+            if (H.AlteBuchung <= 0)
+                Beleg.FieldByName(S("ZS_Referenz")).SetAsInteger(Gezeigt);
             // The old plan goes from the working copy only: the stored
             // booking keeps it until the user takes the new one over.
             if (!Behalten)

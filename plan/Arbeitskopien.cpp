@@ -2,17 +2,27 @@
 
 #include "core/CreateDB.h"
 #include "core/PrGlobal.h"
-#include "core/TSettings.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/engine/TSession.h"
 #include "platform/engine/TTable.h"
 #include "platform/engine/TTransactionScope.h"
+
+#include <vector>
 
 namespace Arbeitskopien {
 
 namespace {
 
 const QString Tabelle = QStringLiteral("GZSKOPIE.DB");
+
+// The marks this process holds. The engine's row locks of one process do not
+// exclude each other, so a second cursor of this process could take the row
+// of a live mark; this set keeps it off.
+QSet<int>& Gehalten()
+{
+    static QSet<int> Menge;
+    return Menge;
+}
 
 TDatabase* Datenbank()
 {
@@ -39,47 +49,77 @@ bool Oeffnen(TTable& T, bool Anlegen)
     return true;
 }
 
-void EigeneLoeschen(TTable& T)
+void Loslassen(TTable& T)
 {
-    const QString Eigene = StationName();
-    for (T.First(); !T.Eof();) {
-        if (T.FieldByName(QStringLiteral("Station")).AsString() == Eigene)
-            T.Delete();
-        else
-            T.Next();
+    try {
+        if (T.Active() && (T.State() == dsEdit || T.State() == dsInsert))
+            T.Cancel();
+    } catch (const std::exception&) {
     }
 }
 
 }  // namespace
 
-void Merken(int Kopie, int Buchung)
-{
+struct THalt::TDaten {
     TTable T;
-    if (!Oeffnen(T, true))
-        return;
-    TTransactionScope Scope(*Datenbank());
-    EigeneLoeschen(T);
-    if (T.FindKey({Kopie}))
-        T.Delete();
-    T.Append();
-    T.FieldByName(QStringLiteral("Kopie")).SetAsInteger(Kopie);
-    T.FieldByName(QStringLiteral("Buchung")).SetAsInteger(Buchung);
-    T.FieldByName(QStringLiteral("Station")).SetAsString(StationName());
-    T.Post();
-    Scope.Commit();
-}
+};
 
-void Vergessen()
+THalt::THalt(int Kopie) : Nummer(Kopie), D(std::make_unique<TDaten>()) {}
+
+THalt::~THalt()
 {
+    Loslassen(D->T);
     try {
-        TTable T;
-        if (!Oeffnen(T, false))
-            return;
-        TTransactionScope Scope(*Datenbank());
-        EigeneLoeschen(T);
-        Scope.Commit();
+        D->T.Close();
     } catch (const std::exception&) {
     }
+    Gehalten().remove(Nummer);
+}
+
+std::unique_ptr<THalt> Merken(int Kopie, int Buchung)
+{
+    std::unique_ptr<THalt> Halt(new THalt(Kopie));
+    TTable& T = Halt->D->T;
+    if (!Oeffnen(T, true))
+        return nullptr;
+    Gehalten().insert(Kopie);
+    try {
+        {
+            TTransactionScope Scope(*Datenbank());
+            // The number was just reserved: a mark under it is a dead
+            // session's whose booking is gone.
+            if (T.FindKey({Kopie}))
+                T.Delete();
+            T.Append();
+            T.FieldByName(QStringLiteral("Kopie")).SetAsInteger(Kopie);
+            T.FieldByName(QStringLiteral("Buchung")).SetAsInteger(Buchung);
+            T.FieldByName(QStringLiteral("Station")).SetAsString(StationName());
+            T.Post();
+            Scope.Commit();
+        }
+        if (!T.FindKey({Kopie}))
+            return nullptr;
+        T.Edit();
+    } catch (...) {
+        Loslassen(T);
+        Gehalten().remove(Kopie);
+        throw;
+    }
+    return Halt;
+}
+
+void Vergessen(std::unique_ptr<THalt>& Halt)
+{
+    if (!Halt)
+        return;
+    TTable& T = Halt->D->T;
+    Loslassen(T);
+    try {
+        if (T.Active() && T.FindKey({Halt->Kopie()}))
+            T.Delete();
+    } catch (const std::exception&) {
+    }
+    Halt.reset();
 }
 
 QSet<int> Alle()
@@ -94,6 +134,49 @@ QSet<int> Alle()
     } catch (const std::exception&) {
     }
     return Kopien;
+}
+
+void VerlasseneAbarbeiten(const std::function<bool(const TMarke&)>& Entfernen)
+{
+    TTable T;
+    std::vector<TMarke> Marken;
+    try {
+        if (!Oeffnen(T, false))
+            return;
+        for (T.First(); !T.Eof(); T.Next())
+            Marken.push_back({T.FieldByName(QStringLiteral("Kopie")).AsInteger(),
+                              T.FieldByName(QStringLiteral("Buchung")).AsInteger(),
+                              T.FieldByName(QStringLiteral("Station")).AsString()});
+    } catch (const std::exception&) {
+        return;
+    }
+    for (const TMarke& M : Marken) {
+        if (Gehalten().contains(M.Kopie))
+            continue;
+        try {
+            // A live session holds its mark's row: the edit is refused.
+            if (!T.FindKey({M.Kopie}))
+                continue;
+            T.Edit();
+        } catch (const std::exception&) {
+            Loslassen(T);
+            continue;
+        }
+        Gehalten().insert(M.Kopie);
+        bool Weg = false;
+        try {
+            Weg = Entfernen(M);
+        } catch (const std::exception&) {
+            Weg = false;
+        }
+        Loslassen(T);
+        try {
+            if (Weg && T.FindKey({M.Kopie}))
+                T.Delete();
+        } catch (const std::exception&) {
+        }
+        Gehalten().remove(M.Kopie);
+    }
 }
 
 }  // namespace Arbeitskopien

@@ -26,6 +26,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 namespace {
 const QChar CR(13);
@@ -279,80 +280,35 @@ int TPlanSitzung::BuchungOeffnen(int BuchungsNr, const QString& Kunde, const QSt
 }
 
 namespace {
-const QString KopieAbschnitt = QStringLiteral("Arbeitskopie");
-
 QString KopieDatei()
 {
     return StationIniFileName(QStringLiteral("Sitzung"));
 }
-
-void NotizSchreiben(const TPlanSitzung::TArbeitskopieNotiz& Notiz)
-{
-    if (Settings.ProgramPath.isEmpty())
-        return;
-    try {
-        // One write of the file: the note is made while the booking tables
-        // are held, which other stations wait for.
-        TIniFile Ini(KopieDatei());
-        TIniBatch Batch(Ini);
-        Ini.EraseSection(KopieAbschnitt);
-        Ini.WriteString(KopieAbschnitt, QStringLiteral("Daten"), Notiz.Daten);
-        Ini.WriteInteger(KopieAbschnitt, QStringLiteral("Kopie"), Notiz.Kopie);
-        Ini.WriteInteger(KopieAbschnitt, QStringLiteral("Buchung"), Notiz.Buchung);
-        if (Notiz.Beleg > 0)
-            Ini.WriteInteger(KopieAbschnitt, QStringLiteral("Beleg"), Notiz.Beleg);
-        Batch.Commit();
-    } catch (const std::exception&) {
-        // Without the note the session works as before; only a killed
-        // session's plan stays then.
-    }
-}
 }  // namespace
-
-TPlanSitzung::TArbeitskopieNotiz TPlanSitzung::ArbeitskopieNotizLesen()
-{
-    TArbeitskopieNotiz Notiz;
-    if (Settings.ProgramPath.isEmpty())
-        return Notiz;
-    try {
-        const TIniFile Ini(KopieDatei());
-        Notiz.Daten = Ini.ReadString(KopieAbschnitt, QStringLiteral("Daten"), QString());
-        Notiz.Kopie = Ini.ReadInteger(KopieAbschnitt, QStringLiteral("Kopie"), 0);
-        Notiz.Buchung = Ini.ReadInteger(KopieAbschnitt, QStringLiteral("Buchung"), 0);
-        Notiz.Beleg = Ini.ReadInteger(KopieAbschnitt, QStringLiteral("Beleg"), 0);
-    } catch (const std::exception&) {
-        return {};
-    }
-    return Notiz;
-}
-
-void TPlanSitzung::ArbeitskopieNotizZurueck(const TArbeitskopieNotiz& Notiz)
-{
-    if (Notiz.Kopie <= 0 || Notiz.Daten != QDir::cleanPath(Settings.DatenPfad))
-        return ArbeitskopieVergessen();
-    NotizSchreiben(Notiz);
-}
 
 void TPlanSitzung::ArbeitskopieMerken(int Kopie, int Buchung)
 {
-    NotizSchreiben({QDir::cleanPath(Settings.DatenPfad), Kopie, Buchung});
+    Arbeitskopien::Vergessen(KopieHalt);
+    try {
+        KopieHalt = Arbeitskopien::Merken(Kopie, Buchung);
+    } catch (const std::exception&) {
+        KopieHalt.reset();
+    }
 }
 
-void TPlanSitzung::NeuePlanungMerken(int Buchung, int Beleg)
+void TPlanSitzung::NeuePlanungMerken(int Buchung)
 {
-    NotizSchreiben({QDir::cleanPath(Settings.DatenPfad), Buchung, 0, Beleg});
+    ArbeitskopieMerken(Buchung, 0);
 }
 
 void TPlanSitzung::ArbeitskopieVergessen()
 {
-    Arbeitskopien::Vergessen();
-    if (Settings.ProgramPath.isEmpty())
-        return;
-    try {
-        TIniFile Ini(KopieDatei());
-        Ini.EraseSection(KopieAbschnitt);
-    } catch (const std::exception&) {
-    }
+    Arbeitskopien::Vergessen(KopieHalt);
+}
+
+void TPlanSitzung::ArbeitskopieLoslassen()
+{
+    KopieHalt.reset();
 }
 
 namespace {
@@ -392,12 +348,16 @@ void TPlanSitzung::UebrigeBuchungenEntfernen()
     TTable Belege;
     Oeffnen(Belege, QStringLiteral("BELEG.DB"), QStringLiteral("Referenz;BelegSplit"));
     QStringList Erledigt;
+    // A marked booking is a session's working copy, never a leftover.
+    const QSet<int> Markiert = Arbeitskopien::Alle();
     for (const auto& [Schluessel, Wert] : Reste) {
         if (Wert.section(QLatin1Char('|'), 1) != Daten)
             continue;
         const int Buchung = Schluessel.toInt();
         // Only the booking as it was noted, still for its voucher and named
         // by no voucher, is the leftover: anything else is a plan again.
+        if (Markiert.contains(Buchung))
+            continue;
         const bool Rest = Buchung > 0 && tblBuchSuch.FindKey({Buchung}) &&
                           tblBuchSuch.FieldByName(QStringLiteral("BelegReferenz")).AsInteger() ==
                               Wert.section(QLatin1Char('|'), 0, 0).toInt() &&
@@ -416,88 +376,106 @@ void TPlanSitzung::UebrigeBuchungenEntfernen()
 
 void TPlanSitzung::VerlasseneArbeitskopieVerwerfen()
 {
+    VerlasseneArbeitskopienEntfernen();
     if (Settings.ProgramPath.isEmpty())
         return;
-    ArbeitskopieNotizAbarbeiten();
-    UebrigeBuchungenEntfernen();
-    // A copy this station still notes stays marked until it is removed;
-    // marks of other stations are theirs.
-    if (ArbeitskopieNotizLesen().Kopie <= 0)
-        Arbeitskopien::Vergessen();
-}
-
-void TPlanSitzung::ArbeitskopieNotizAbarbeiten()
-{
-    const TArbeitskopieNotiz Notiz = ArbeitskopieNotizLesen();
-    const int Kopie = Notiz.Kopie;
-    const int Buchung = Notiz.Buchung;
-    if (Kopie <= 0 || Buchung < 0 || Kopie == Buchung || Notiz.Daten != QDir::cleanPath(Settings.DatenPfad))
-        return;
-    if (Buchung == 0)
-        return VerlasseneNeuePlanungVerwerfen(Notiz);
-    // Only a copy that still stands beside its booking, for the same
-    // voucher, is the leftover of a session that ended unsaved.
-    if (!tblBuchSuch.Active())
-        tblBuchSuch.Open();
-    tblBuchSuch.Refresh();
-    if (!tblBuchSuch.FindKey({Buchung}))
-        return ArbeitskopieVergessen();
-    const QVariant Referenz = tblBuchSuch.FieldByName(QStringLiteral("BelegReferenz")).Value();
-    if (!tblBuchSuch.FindKey({Kopie}) || Referenz.isNull() ||
-        tblBuchSuch.FieldByName(QStringLiteral("BelegReferenz")).Value() != Referenz ||
-        tblBuchSuch.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger() > 0)
-        return ArbeitskopieVergessen();
-    // The copy goes only once no voucher points at it any more.
-    TTable& Beleg = Host().tblBelege;
-    if (!Beleg.Active() || Bearbeitet(Beleg))
-        return;
-    Beleg.CancelRange();
-    if (Beleg.Locate(QStringLiteral("ZS_Referenz"), Kopie, 0)) {
-        Beleg.Edit();
-        Beleg.FieldByName(QStringLiteral("ZS_Referenz")).SetAsInteger(Buchung);
-        Beleg.Post();
-    }
-    // What the killed session did to the fixed allowances goes with its copy.
-    TFestzuschussAblage(Referenz.toInt()).Zuruecklegen(Kopie);
-    BuchungLoeschen(Kopie, true, false);
-    ArbeitskopieVergessen();
-}
-
-void TPlanSitzung::VerlasseneNeuePlanungVerwerfen(const TArbeitskopieNotiz& Notiz)
-{
-    // Only the voucher still unsaved on the noted booking is a leftover.
-    if (Notiz.Beleg <= 0)
-        return ArbeitskopieVergessen();
-    TTable& Beleg = Host().tblBelege;
-    if (!Beleg.Active() || Bearbeitet(Beleg))
-        return;
-    if (!tblBuchSuch.Active())
-        tblBuchSuch.Open();
-    tblBuchSuch.Refresh();
-    if (!tblBuchSuch.FindKey({Notiz.Kopie}) ||
-        tblBuchSuch.FieldByName(QStringLiteral("BelegReferenz")).AsInteger() != Notiz.Beleg ||
-        tblBuchSuch.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger() > 0)
-        return ArbeitskopieVergessen();
-    Beleg.CancelRange();
-    Beleg.Refresh();
-    if (!Beleg.Locate(QStringLiteral("Referenz;BelegSplit"), QVariantList{Notiz.Beleg, 0}, 0) ||
-        Beleg.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger() != Notiz.Kopie ||
-        !Beleg.FieldByName(QStringLiteral("NichtGespeichert")).AsBoolean())
-        return ArbeitskopieVergessen();
-    // As a discard of a new plan: the voucher first, then its booking with
-    // the fixed-allowance rows. A kill in between leaves a booking that no
-    // voucher lists.
+    // The station's own note of an earlier version names nothing the marks
+    // do not.
     try {
-        Beleg.Delete();
-    } catch (const EDatabaseError& E) {
-        if (E.Kind() != TDbErrorKind::RecordLocked)
-            throw;
-        // Another station shows this voucher: it drew the numbers of a note
-        // whose commit never came, and the plan is its own.
-        return ArbeitskopieVergessen();
+        TIniFile Ini(KopieDatei());
+        if (Ini.SectionExists(QStringLiteral("Arbeitskopie")))
+            Ini.EraseSection(QStringLiteral("Arbeitskopie"));
+    } catch (const std::exception&) {
     }
-    BuchungLoeschen(Notiz.Kopie, true, true);
-    ArbeitskopieVergessen();
+    UebrigeBuchungenEntfernen();
+}
+
+void TPlanSitzung::VerlasseneArbeitskopienEntfernen()
+{
+    try {
+        Arbeitskopien::VerlasseneAbarbeiten(
+            [this](const Arbeitskopien::TMarke& Marke) { return VerlasseneKopieEntfernen(Marke); });
+    } catch (const std::exception&) {
+    }
+}
+
+bool TPlanSitzung::VerlasseneKopieEntfernen(const Arbeitskopien::TMarke& Marke)
+{
+    const int Kopie = Marke.Kopie;
+    TTable Buchung;
+    Oeffnen(Buchung, BuchungDB, QStringLiteral("Buchungs-Nr"));
+    // A typical work is edited in place: it is its own plan, never a copy.
+    if (!Buchung.FindKey({Kopie}) || Buchung.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger() > 0)
+        return true;
+    const TField& RefFeld = Buchung.FieldByName(QStringLiteral("BelegReferenz"));
+    const int Referenz = RefFeld.IsNull() ? 0 : RefFeld.AsInteger();
+    bool Benannt = false, Ungespeichert = false;
+    if (Referenz > 0) {
+        TTable Belege;
+        Oeffnen(Belege, QStringLiteral("BELEG.DB"), QStringLiteral("Referenz;BelegSplit"));
+        if (Belege.FindKey({Referenz, 0})) {
+            Benannt = Belege.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger() == Kopie;
+            Ungespeichert = Belege.FieldByName(QStringLiteral("NichtGespeichert")).AsBoolean();
+        }
+    }
+    // The voucher is written only where it names the booking that goes,
+    // through the host's cursor (with the voucher's mirror); one the host
+    // has in edit waits for a later walk.
+    // The host's cursor goes back to the voucher it stood on.
+    QVariantList Vorher;
+    const auto Zurueck = qScopeGuard([&] {
+        if (Vorher.isEmpty() || !frmMain)
+            return;
+        try {
+            frmMain->tblBelege.Locate(QStringLiteral("Referenz;BelegSplit"), Vorher, 0);
+        } catch (const std::exception&) {
+        }
+    });
+    auto Beleg = [&]() -> TTable* {
+        if (!frmMain)
+            return nullptr;
+        TTable& B = frmMain->tblBelege;
+        if (!B.Active() || Bearbeitet(B))
+            return nullptr;
+        B.CancelRange();
+        B.Refresh();
+        if (!B.IsEmpty())
+            Vorher = {B.FieldByName(QStringLiteral("Referenz")).AsInteger(),
+                      B.FieldByName(QStringLiteral("BelegSplit")).AsInteger()};
+        return B.Locate(QStringLiteral("Referenz;BelegSplit"), QVariantList{Referenz, 0}, 0) ? &B : nullptr;
+    };
+    if (Marke.Buchung == 0) {
+        // A new plan nobody saved: as its discard, the voucher goes first,
+        // then the booking with the fixed-allowance rows. One saved meanwhile
+        // is a plan.
+        if (Benannt && !Ungespeichert)
+            return true;
+        if (Benannt) {
+            TTable* B = Beleg();
+            if (!B)
+                return false;
+            B->Delete();
+        }
+        return BuchungLoeschen(Kopie, true, Benannt);
+    }
+    if (Benannt) {
+        // Left so by an earlier version of the program: the voucher names
+        // the stored booking again before the copy goes.
+        TTable Gespeichert;
+        Oeffnen(Gespeichert, BuchungDB, QStringLiteral("Buchungs-Nr"));
+        if (Marke.Buchung <= 0 || !Gespeichert.FindKey({Marke.Buchung}))
+            return true;
+        TTable* B = Beleg();
+        if (!B)
+            return false;
+        B->Edit();
+        B->FieldByName(QStringLiteral("ZS_Referenz")).SetAsInteger(Marke.Buchung);
+        B->Post();
+    }
+    // What the dead session did to the fixed allowances goes with its copy.
+    if (Referenz > 0)
+        TFestzuschussAblage(Referenz).Zuruecklegen(Kopie);
+    return BuchungLoeschen(Kopie, true, false);
 }
 
 void TPlanSitzung::PlanGitterSetzen()
@@ -584,9 +562,6 @@ bool TPlanSitzung::BuchungKopieren(int& NeueNummer, bool TypischBehalten, bool A
     const int S = tblBuchung.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger();
     const bool Praxis = tblBuchung.FieldByName(QStringLiteral("Praxis")).AsBoolean();
     TDatabase& Db = Datenbank(tblBuchung);
-    // A copy that fails leaves the note of the copy shown before.
-    const TArbeitskopieNotiz NotizVorher = ArbeitskopieNotizLesen();
-    bool NotizGeschrieben = false;
     // Picture files: copied under temporary names, put in place after the commit.
     QList<std::pair<QString, QString>> Bilder;
     auto BilderWeg = [&] {
@@ -650,31 +625,17 @@ bool TPlanSitzung::BuchungKopieren(int& NeueNummer, bool TypischBehalten, bool A
         // working copy, so that dropping the copy can put them back.
         TFestzuschussAblage(Buchung.FieldByName(QStringLiteral("BelegReferenz")).AsInteger())
             .Beiseitelegen(AlsGespeicherterStand ? S : T);
-        // The note goes before the commit: a session killed right after it
-        // would otherwise leave a copy that no later start knows to remove.
-        // A note whose copy never got committed names no booking and is
-        // forgotten at the next start.
+        Scope.Commit();
+        NeueNummer = T;
+        // The copy's transaction already spans as many table files as one
+        // may; the mark follows it. A copy left unmarked by a kill in between
+        // is named by no voucher, so no plan search lists it.
         if (AlsGespeicherterStand)
             ArbeitskopieMerken(S, T);
         else
             ArbeitskopieMerken(T, S);
-        NotizGeschrieben = true;
-        Scope.Commit();
-        NeueNummer = T;
-        // The copy's transaction already spans as many table files as one
-        // may; the mark for the other stations follows it. Without it they
-        // list the copy beside the plan until this station's next start.
-        try {
-            if (AlsGespeicherterStand)
-                Arbeitskopien::Merken(S, T);
-            else
-                Arbeitskopien::Merken(T, S);
-        } catch (const std::exception&) {
-        }
     } catch (const std::exception& E) {
         BilderWeg();
-        if (NotizGeschrieben)
-            ArbeitskopieNotizZurueck(NotizVorher);
         KopierFehler = QString::fromUtf8(E.what());
         const auto* Db = dynamic_cast<const EDatabaseError*>(&E);
         KopieBelegt = Db && Db->Kind() == TDbErrorKind::Busy;

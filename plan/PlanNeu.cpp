@@ -12,6 +12,7 @@
 #include "plan/PlanCursor.h"
 #include "plan/PlanGrenze.h"
 #include "plan/PlanSitzung.h"
+#include "plan/FestzuschussAblage.h"
 #include "plan/TdlgBuchungSuchen.h"
 #include "platform/engine/TDatabase.h"
 #include "platform/os/Exception.h"
@@ -240,11 +241,6 @@ void TPlanSitzung::btnPlanungSuchenClick(bool MitSender)
                                                 mtConfirmation, mbYes | mbNo) == mrYes;
         } else {
             SchrittweiseUebernahme = false;
-        }
-        if (TypischNr > 0) {
-            if (InBearbeitung(tblBuchung))
-                tblBuchung.Post();
-            tblBuchung.FindKey({TypischNr});
         }
         H.OpenVoucher(Behalten, TypischNr);
         // A typical work is edited in place, without a working copy: what
@@ -669,12 +665,19 @@ void TPlanSitzung::btnTypischAddClick()
     // goes; that booking's fixed-allowance rows stay, they belong to the
     // voucher the typical work goes on sharing.
     Beleg.Post();
+    // The patient's stored plan is replaced by the typical work.
+    const bool Umgewandelt = Buchung != H.AlteBuchung && H.BelegVorhanden && H.AlteBuchung > 0;
     if (Buchung != H.AlteBuchung && H.BelegVorhanden) {
         BuchungLoeschen(H.AlteBuchung, true, false);
         LegendeLoeschen(H.AlteBuchung, 0, true);
     }
+    TFestzuschussAblage(Beleg.FieldByName(QStringLiteral("Referenz")).AsInteger()).Verwerfen();
     LegendeLoeschen(Buchung, 0, true);
     H.AlteBuchung = Buchung;
+    H.BelegVorhanden = true;
+    // A typical work is edited in place: the booking shown is no working
+    // copy any more, and every station's plan search lists it at once.
+    ArbeitskopieVergessen();
 
     TermineSpeichern();
 
@@ -686,6 +689,9 @@ void TPlanSitzung::btnTypischAddClick()
     Anzeige.Melden();
     // The plan is a typical work now: the plan search lists it only with
     // "Nur Wahlleist." ticked, which the user would not guess.
-    ShowMessage(QStringLiteral("Die Planung wurde als Wahlleistung \"") + Art + QStringLiteral("\" gespeichert.") + CR +
-                QStringLiteral("Unter \"Öffnen\" wird sie nur mit \"Nur Wahlleist.\" angezeigt."));
+    QString Meldung = QStringLiteral("Die Planung wurde als Wahlleistung \"") + Art + QStringLiteral("\" gespeichert.");
+    if (Umgewandelt)
+        Meldung += CR + QStringLiteral("Die gespeicherte Planung des Patienten wurde dabei in diese Wahlleistung "
+                                       "umgewandelt und ist keine eigene Planung mehr.");
+    ShowMessage(Meldung + CR + QStringLiteral("Unter \"Öffnen\" wird sie nur mit \"Nur Wahlleist.\" angezeigt."));
 }

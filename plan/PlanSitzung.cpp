@@ -1,6 +1,7 @@
 // The plan session's lifecycle: creation, first activation, tab change, save,
 // close query, close and destroy, and the status bar.
 #include "plan/PlanSitzung.h"
+#include "plan/Arbeitskopien.h"
 #include "plan/FestzuschussAblage.h"
 #include "plan/PlanGrenze.h"
 #include "plan/Werksdaten.h"
@@ -903,8 +904,7 @@ void TPlanSitzung::Speichern()
     BuchZusSpeichern();
     // The positions are computed: the header boxes take clicks again.
     InternesSchreiben = false;
-    VoucherSchreiben();
-    GespeichertenStandKopieren();
+    VoucherSchreiben(GespeichertenStandKopieren());
     StandMerken();
     TermineSpeichern();
     BefundGeaendert = false;
@@ -915,31 +915,36 @@ void TPlanSitzung::Speichern()
     NachrichtenVerarbeiten();
 }
 
-// The voucher is posted pointing to the booking shown before the booking it
-// replaces is deleted: a failure or a kill in between then leaves an orphaned
-// old booking, never a voucher whose booking is gone.
-void TPlanSitzung::VoucherSchreiben()
+// The voucher is posted naming the booking that now holds the stored plan
+// before the booking it replaces is deleted: a failure or a kill in between
+// then leaves an orphaned old booking, never a voucher whose booking is gone.
+void TPlanSitzung::VoucherSchreiben(int Gespeichert)
 {
     TfrmMain& H = Host();
     TTable& Beleg = H.tblBelege;
     if (!Bearbeitet(Beleg))
         Beleg.Edit();
-    const int Buchung = tblBuchung.FieldByName(QStringLiteral("Buchungs-Nr")).AsInteger();
+    const int Buchung = GezeigteBuchung();
     Beleg.FieldByName(QStringLiteral("NichtGespeichert")).SetAsBoolean(false);
     Beleg.FieldByName(QStringLiteral("Patient")).SetAsString(
         tblBuchung.FieldByName(QStringLiteral("PatientenName")).AsString());
     Beleg.FieldByName(QStringLiteral("Arbeitsart")).SetAsString(
         tblBuchung.FieldByName(QStringLiteral("Arbeitsart")).AsString());
-    Beleg.FieldByName(QStringLiteral("ZS_Referenz")).SetAsInteger(Buchung);
+    Beleg.FieldByName(QStringLiteral("ZS_Referenz")).SetAsInteger(Gespeichert);
     Beleg.Post();
-    if (Buchung != H.AlteBuchung && H.BelegVorhanden) {
-        if (!BuchungLoeschen(H.AlteBuchung, true, false))
-            UebrigeBuchungMerken(H.AlteBuchung, Beleg.FieldByName(QStringLiteral("Referenz")).AsInteger());
-        LegendeLoeschen(H.AlteBuchung, 0, true);
+    const int Ersetzt = H.AlteBuchung;
+    if (Ersetzt != Gespeichert && Ersetzt != Buchung && Ersetzt > 0 && H.BelegVorhanden) {
+        if (!BuchungLoeschen(Ersetzt, true, false))
+            UebrigeBuchungMerken(Ersetzt, Beleg.FieldByName(QStringLiteral("Referenz")).AsInteger());
+        LegendeLoeschen(Ersetzt, 0, true);
     }
-    TFestzuschussAblage(Beleg.FieldByName(QStringLiteral("Referenz")).AsInteger()).Verwerfen();
+    // The fixed allowances as stored before are replaced now; with a fresh
+    // copy, the copy set aside the ones just stored.
+    if (Gespeichert == Buchung)
+        TFestzuschussAblage(Beleg.FieldByName(QStringLiteral("Referenz")).AsInteger()).Verwerfen();
     LegendeLoeschen(Buchung, AktuelleEbene(), true);
-    H.AlteBuchung = Buchung;
+    H.AlteBuchung = Gespeichert;
+    H.BelegVorhanden = true;
     // The plan stays open, so the voucher stays held: another station's plan
     // search then refuses it instead of making a second working copy, whose
     // save would delete this station's booking under it.
@@ -947,20 +952,20 @@ void TPlanSitzung::VoucherSchreiben()
         Beleg.Edit();
 }
 
-// What was just stored is copied at once under a new number, which from now
+// What is to be stored is copied at once under a new number, which from now
 // on holds the stored plan; the screen goes on under its own number, again a
 // working copy. So "Nein" at the end, at "&Neu" or at "Ö&ffnen" drops only
 // what came after the save, and the next save replaces the copy made here.
-// A typical work is edited in place and has no copy.
-void TPlanSitzung::GespeichertenStandKopieren()
+// A typical work is edited in place and has no copy. Returns the booking
+// that holds the stored plan.
+int TPlanSitzung::GespeichertenStandKopieren()
 {
-    if (!tblBuchung.Active() || tblBuchung.IsEmpty())
-        return;
-    TfrmMain& H = Host();
     const int Buchung = GezeigteBuchung();
+    if (!tblBuchung.Active() || tblBuchung.IsEmpty())
+        return Buchung;
     if (tblBuchung.FieldByName(QStringLiteral("TypischeArbeit")).AsInteger() > 0) {
         ArbeitskopieVergessen();
-        return;
+        return Buchung;
     }
     if (Bearbeitet(tblBuchung))
         tblBuchung.Post();
@@ -972,14 +977,13 @@ void TPlanSitzung::GespeichertenStandKopieren()
             break;
     }
     if (!Kopiert) {
-        // The plan is stored; the screen goes on editing it in place, and
-        // no note would name anything left over.
+        // The plan is stored as it is shown; the screen goes on editing it
+        // in place, and no mark names anything to remove.
         ArbeitskopieVergessen();
         ShowMessage(QStringLiteral("Die Planung konnte nicht temporär gesichert werden!") + CR + CR + KopierFehler);
-        return;
+        return Buchung;
     }
-    H.AlteBuchung = Gespeichert;
-    H.BelegVorhanden = true;
+    return Gespeichert;
 }
 
 void TPlanSitzung::TermineSpeichern()

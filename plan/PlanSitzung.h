@@ -42,6 +42,10 @@ class TZahnschemaPhoto;
 class TKatalogMerker;
 class TPlanKuerzelIndex;
 class TfrmMain;
+namespace Arbeitskopien {
+class THalt;
+struct TMarke;
+}
 
 // A working copy of a booking could not be made; nothing of it was written.
 class EBuchungKopieren : public Exception {
@@ -339,35 +343,38 @@ public:
     int ResteAusstehend = 0;
     // The plan's state is noted once the leftovers above are removed.
     bool StandAusstehend = false;
-    // Which working copy stands for which stored booking is known only to
-    // the session: the station notes the pair while the copy is being
-    // edited, so that a session that ended without saving or discarding
-    // (killed, power lost) leaves no second plan behind. The next start
-    // discards the copy and points the voucher back to the stored booking.
-    // A new plan is noted the same way, without a stored booking (Buchung 0)
-    // but with its voucher: a plan that was never saved exists only while
-    // its session runs, so the next start discards voucher and booking as a
-    // discard in the session would.
-    struct TArbeitskopieNotiz {
-        QString Daten;
-        int Kopie = 0;
-        int Buchung = 0;
-        int Beleg = 0;
-    };
+    // The working copy shown, or a new plan nobody saved yet (Buchung 0), is
+    // marked in the shared data while the session works on it, and the
+    // session holds the mark (Arbeitskopien). The voucher and every row other
+    // stations read name the stored plan only, so a session that ends
+    // without saving or discarding (killed, power lost) leaves a mark nobody
+    // holds, and whichever station meets it first removes its copy.
+    std::unique_ptr<Arbeitskopien::THalt> KopieHalt;
+    // Marks the copy (after its commit) in place of the one marked before.
+    // A mark that cannot be written is no reason to refuse the copy: the
+    // copy stays hidden from every plan search as no voucher names it.
     void ArbeitskopieMerken(int Kopie, int Buchung);
-    void NeuePlanungMerken(int Buchung, int Beleg);
-    static TArbeitskopieNotiz ArbeitskopieNotizLesen();
-    void ArbeitskopieNotizZurueck(const TArbeitskopieNotiz& Notiz);
-    static void ArbeitskopieVergessen();
+    // Inside the caller's transaction: a new plan is marked with its voucher.
+    void NeuePlanungMerken(int Buchung);
+    // The copy is gone (saved, dropped): its mark goes too.
+    void ArbeitskopieVergessen();
+    // The copy could not be removed: the hold ends, the mark stays for the
+    // next station that meets it.
+    void ArbeitskopieLoslassen();
+    // The start: every copy nobody holds any more is removed, and bookings
+    // noted as left over.
     void VerlasseneArbeitskopieVerwerfen();
-    void ArbeitskopieNotizAbarbeiten();
+    // Every copy whose session is dead goes, with what it set aside put back;
+    // a new plan nobody saved goes with its voucher. Never raises.
+    void VerlasseneArbeitskopienEntfernen();
+    // The copy of a mark nobody holds: true when it is gone and the mark may go.
+    bool VerlasseneKopieEntfernen(const Arbeitskopien::TMarke& Marke);
     // A booking that stopped being the plan but could not be deleted (another
     // station held it) is noted apart from the working copy, so later notes
     // keep it; the next start removes it once no voucher names it, and no
     // plan is listed twice.
     void UebrigeBuchungMerken(int Buchung, int Beleg);
     void UebrigeBuchungenEntfernen();
-    void VerlasseneNeuePlanungVerwerfen(const TArbeitskopieNotiz& Notiz);
     // Called inside the copy's transaction after each table; tests raise here.
     std::function<void(const QString& Tabelle)> KopierSchritt;
     // The supplement record of the level shown.
@@ -1031,8 +1038,8 @@ private:
     void VerloreneBuchungNeuLaden(int Buchung);
     void EbeneWechseln(int Ebene);
     bool SchliessenErlaubt();
-    void VoucherSchreiben();
-    void GespeichertenStandKopieren();
+    void VoucherSchreiben(int Gespeichert);
+    int GespeichertenStandKopieren();
     TPlanStand GespeicherterStand;
     TPlanPuffer StandPuffer();
     QList<TStandFelder> GespeichertePraxiszeilen();

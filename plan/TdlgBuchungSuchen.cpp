@@ -195,7 +195,7 @@ TdlgBuchungSuchen::TdlgBuchungSuchen(QWidget* Owner)
     tblBuchung.OnFilterRecord = [this](TDataSet& D, bool& Accept) { FilterRecord(D, Accept); };
     tblBuchung.SetIndexFieldNames(QStringLiteral("PatientenName"));
     tblBuchung.AfterScroll = [this](TDataSet&) { BilderZeigen(); };
-    Kopien = Arbeitskopien::Alle();
+    KopienLesen();
     tblBuchung.Open();
     tblBuchung.SetFiltered(true);
     tblBuchung.SetRange({QString()}, {QStringLiteral("{")});
@@ -286,9 +286,17 @@ void TdlgBuchungSuchen::TypischModusSetzen(int Modus)
     Auffrischen();
 }
 
+// What dead sessions left goes first; the copies of live ones are hidden.
+void TdlgBuchungSuchen::KopienLesen()
+{
+    if (PlanSitzung)
+        PlanSitzung->VerlasseneArbeitskopienEntfernen();
+    Kopien = Arbeitskopien::Alle();
+}
+
 void TdlgBuchungSuchen::Auffrischen()
 {
-    Kopien = Arbeitskopien::Alle();
+    KopienLesen();
     tblBelege.Refresh();
     tblBuchung.Refresh();
     tblBuchung.First();
@@ -331,6 +339,12 @@ void TdlgBuchungSuchen::FilterRecord(TDataSet& D, bool& Accept)
         return;
     }
     if (!Referenz.IsNull() && BelegSuchen(Referenz.AsInteger())) {
+        // A plan is the booking its voucher names; any other booking of the
+        // voucher is a copy or a leftover, never the plan.
+        if (Typisch == 0 && tblBelege.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger() != Nummer) {
+            Accept = false;
+            return;
+        }
         const bool OhneRechnung = tblBelege.FieldByName(QStringLiteral("RG_Nummer")).AsString().trimmed().isEmpty();
         Accept = (OhneRechnung || Typisch == 1) && Typisch == ArtFilter;
     } else {

@@ -88,6 +88,7 @@ private:
     bool OffenerPlan(int Nummer, const TField& Referenz) const;
     // The working copies every station noted, read when the list is filled.
     QSet<int> Kopien;
+    void KopienLesen();
     void FilterRecord(TDataSet& DataSet, bool& Accept);
     void CalcFields(TDataSet& DataSet);
     bool BelegSuchen(int Referenz);

@@ -600,8 +600,12 @@ void TfrmGzs::FormCloseQuery(bool& CanClose)
         ShowMessage(QString::fromUtf8(E.what()) +
                     (OrdnerWeg ? QStringLiteral("\r\rDie Planung wird ohne Speichern geschlossen.") : QString()));
         CanClose = OrdnerWeg;
-        if (OrdnerWeg)
+        if (OrdnerWeg) {
             DatenordnerVerlorenGemeldetSetzen();
+            // The close writes nothing more: a second try at the save would
+            // only tell the same failure again.
+            Sitzung->BeimSchliessenVerworfen = true;
+        }
     }
     Anwenden();
 }

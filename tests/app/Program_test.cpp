@@ -590,6 +590,32 @@ TEST_F(ProgramTest, AConfiguredDataFolderFoundEmptyOrMissingIsNamedBeforeAnythin
         << Next.Transcript.join(QLatin1Char('\n')).toStdString();
 }
 
+// A first start killed while it set up its new data folder leaves the folder
+// configured, part of it copied and its setup note in it: the next start
+// finishes the setup without asking whether the share is connected and
+// shows the plan screen; the start after that asks nothing either. It asked,
+// as the folder held no data yet, and Enter set up an empty data set.
+TEST_F(ProgramTest, AFirstStartCutOffWhileSettingUpItsFolderIsFinishedWithoutAQuestion)
+{
+    ASSERT_EQ(RunInOwnHome(QStringLiteral("quorbel")).ExitCode, 0);
+    const QString SiteIni = Tree.ProgramDir() + QStringLiteral("/Daruze.ini");
+    ASSERT_EQ(TIniFile(SiteIni).ReadString(QStringLiteral("Vorgaben"), QStringLiteral("Datenpfad"), QString()),
+              DataDir());
+    // What the kill left: the note and no table yet.
+    ASSERT_TRUE(QDir(DataDir()).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(DataDir() + QStringLiteral("/Photos")));
+    WriteFileBytes(DataDir() + QStringLiteral("/_Einrichtung.tmp"), QByteArray("Der Datenordner wird eingerichtet.\r\n"));
+    for (int Start = 0; Start < 2; ++Start) {
+        SCOPED_TRACE(Start);
+        const RunResult R = RunInOwnHome(QStringLiteral("quorbel"));
+        EXPECT_EQ(R.ExitCode, 0) << R.Output.toStdString();
+        EXPECT_EQ(R.Transcript, QStringList(QStringLiteral("ZeigeGZS: Quorbel | Labor")))
+            << R.Transcript.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(DataDir() + QStringLiteral("/DPARAM.DB")));
+    EXPECT_FALSE(QFileInfo::exists(DataDir() + QStringLiteral("/_Einrichtung.tmp")));
+}
+
 namespace {
 // The bookings of every voucher and the booking each voucher points at:
 // "reference: voucher's booking | bookings of that reference".

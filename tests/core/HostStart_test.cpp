@@ -6,6 +6,7 @@
 #include "core/NeuerDatenordner.h"
 #include "core/PrintReport.h"
 #include "core/StartupChecks.h"
+#include "core/TDatenSicherung.h"
 #include "lib/kalvorutil/data/QVPrinterDialog.h"
 #include "core/TdlgFragen.h"
 #include "lib/jximports/controls/Hints.h"
@@ -27,6 +28,7 @@
 #include "tests/support/MsgScript.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
@@ -265,6 +267,88 @@ TEST_F(HostStartTest, ASetupNoteBesideAFolderWorkedInKeepsItsTables)
     DataTable Patient(DataDir(), QStringLiteral("PATIENT.DB"));
     ASSERT_EQ(Patient.Table.RecordCount(), 1);
     EXPECT_EQ(Patient.Table.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Müller"));
+}
+
+// A restore killed before it replaced anything: the next start removes what
+// it left and says that the restore did not happen, once; the data stay as
+// they were and the start goes on. The leftovers went without a word, so the
+// user took the restore as done.
+TEST_F(HostStartTest, ARestoreKilledBeforeItReplacedAnythingIsToldOnceAtTheNextStart)
+{
+    const QString Kopie = QStringLiteral("/~rst~BELEG.DB");
+    const QString Journal = QStringLiteral("/") + TDatenSicherung::JournalName() + QStringLiteral(".Xy12Ab");
+    const struct {
+        const char* Name;
+        QStringList Files;
+    } Rows[] = {
+        {"copies only", {Kopie, QStringLiteral("/Photos/~rst~Photo1_1.cmp")}},
+        {"half a journal only", {Journal}},
+        {"both", {Kopie, Journal}},
+    };
+    for (const auto& Row : Rows) {
+        SCOPED_TRACE(Row.Name);
+        Host.reset();
+        TestResponder().Reset();
+        PrepareDataFolder();
+        QString Beleg;
+        ASSERT_TRUE(FindFileNoCase(DataDir() + QStringLiteral("/BELEG.DB"), Beleg));
+        const QByteArray Vorher = ReadFileBytes(Beleg);
+        for (const QString& F : Row.Files) {
+            QDir().mkpath(QFileInfo(DataDir() + F).path());
+            WriteFileBytes(DataDir() + F, QByteArray("halb"));
+        }
+        RecordingHost& H = CreateHost();
+        H.FormActivate();
+        EXPECT_EQ(H.Calls, QStringList({"RunUpdateAssistants", "OpenTables", "ShowPlanScreen", "SaveBooking(0)", "End(0)"}));
+        ASSERT_EQ(MsgTexts().size(), 1) << MsgTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(MsgTexts()[0].startsWith(QStringLiteral("Die letzte Rücksicherung wurde abgebrochen")))
+            << MsgTexts()[0].toStdString();
+        for (const QString& F : Row.Files)
+            EXPECT_FALSE(QFile::exists(DataDir() + F)) << F.toStdString();
+        Host.reset();
+        EXPECT_EQ(ReadFileBytes(Beleg), Vorher);
+
+        // The next start has nothing to tell.
+        TestResponder().Reset();
+        CreateHost().FormActivate();
+        EXPECT_EQ(MsgTexts(), QStringList());
+    }
+}
+
+// Enter at the question about a configured data folder found empty (a share
+// not connected, a bare mount point) ends the start: nothing is set up
+// there. The default button was "Ja", which set up an empty data set.
+TEST_F(HostStartTest, EnterAtTheEmptyDataFolderQuestionSetsNothingUp)
+{
+    const QString Leer = Tree.Path(QStringLiteral("mnt/praxis"));
+    ASSERT_TRUE(QDir().mkpath(Leer));
+    TIniFile(SiteIni()).WriteString(QStringLiteral("Vorgaben"), QStringLiteral("Datenpfad"), Leer);
+    MsgResponder* Skript = GetMsgResponder();
+    SetMsgResponder(nullptr);
+    QString Gezeigt;
+    QTimer Poll;
+    QObject::connect(&Poll, &QTimer::timeout, [&] {
+        if (auto* Box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            Poll.stop();
+            for (QLabel* L : Box->findChildren<QLabel*>())
+                Gezeigt += L->text();
+            QTest::keyClick(Box->focusWidget() ? Box->focusWidget() : Box, Qt::Key_Return);
+        }
+    });
+    Poll.start(1);
+    QTimer Frist;
+    Frist.setSingleShot(true);
+    QObject::connect(&Frist, &QTimer::timeout, [] {
+        if (QWidget* Box = QApplication::activeModalWidget())
+            Box->close();
+    });
+    Frist.start(10000);
+    const bool Weiter = ConfiguredDataFolderReady();
+    SetMsgResponder(Skript);
+    EXPECT_TRUE(Gezeigt.contains(QStringLiteral("enthält keinen Datenbestand."))) << Gezeigt.toStdString();
+    EXPECT_FALSE(Weiter);
+    EXPECT_EQ(QDir(Leer).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(TIniFile(SiteIni()).ReadString(QStringLiteral("Vorgaben"), QStringLiteral("Datenpfad"), QString()), Leer);
 }
 
 // The first plan on a new folder, started with "&Neu" on the real screen,

@@ -8,6 +8,7 @@
 #include "core/TSettings.h"
 #include "core/TUserRights.h"
 #include "costing/TBelegVorgang.h"
+#include "plan/Arbeitskopien.h"
 #include "plan/PlanGrenze.h"
 #include "plan/TdlgBuchungSuchen.h"
 #include "platform/engine/EDatabaseError.h"
@@ -24,6 +25,9 @@
 #include <optional>
 #include <QAction>
 #include <QTemporaryDir>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -304,7 +308,9 @@ TEST_F(VoucherTest, TheThreeVoucherStatesSavedAndDiscarded)
             PlanSucheAuf(100);
             ASSERT_TRUE(H->OpenVoucher(false, F.Zustand == 2 ? 17 : 0));
             EXPECT_EQ(Referenz(), 100);
-            EXPECT_EQ(ZS(), F.Zustand == 1 ? 18 : 17);
+            // The voucher names the stored plan; the screen shows the copy.
+            EXPECT_EQ(ZS(), 17);
+            EXPECT_EQ(S->GezeigteBuchung(), F.Zustand == 1 ? 18 : 17);
             EXPECT_EQ(H->AlteBuchung, 17);
         }
         H->SaveBooking(F.Speichern);
@@ -321,18 +327,39 @@ TEST_F(VoucherTest, TheThreeVoucherStatesSavedAndDiscarded)
     }
 }
 
+// "Nein" to an opened plan, then a command that saves the voucher before it
+// goes on ("&Neu"): the voucher goes on naming the stored plan, which stays
+// whole. The save named the dropped copy and deleted the stored plan.
+TEST_F(VoucherTest, ASaveAfterADiscardKeepsTheStoredPlan)
+{
+    GespeicherterBeleg(100, 17);
+    const qsizetype Zeilen = Spalte("GZSPlanung.db", "Buchung").count(QStringLiteral("17"));
+    ASSERT_GT(Zeilen, 0);
+    PlanSucheAuf(100);
+    ASSERT_TRUE(H->OpenVoucher(false));
+    ASSERT_NE(S->GezeigteBuchung(), 17);
+    H->SaveBooking(false);
+    ASSERT_TRUE(H->NewVoucher(true));
+    EXPECT_EQ(GespeicherteZS(100), 17);
+    EXPECT_TRUE(Spalte("BUCHUNG.DB", "Buchungs-Nr").contains(QStringLiteral("17")));
+    EXPECT_EQ(Spalte("GZSPlanung.db", "Buchung").count(QStringLiteral("17")), Zeilen);
+}
+
 TEST_F(VoucherTest, AFailureRightAfterABookingIsDeletedNeverLeavesAVoucherPointingToIt)
 {
     struct Fall {
         const char* Name;
         bool Geoeffnet;
         std::function<void()> Schritt;
+        // A discard writes nothing that must succeed: it goes on, and what
+        // stays is left to its mark.
+        bool Meldet;
     };
     const Fall Faelle[] = {
-        {"neuer Beleg verworfen", false, [&] { H->SaveBooking(false); }},
-        {"geoeffneter Beleg verworfen", true, [&] { H->SaveBooking(false); }},
-        {"geoeffneter Beleg gespeichert", true, [&] { H->SaveBooking(true); }},
-        {"Beleg geloescht", true, [&] { H->DeleteVoucher(); }},
+        {"neuer Beleg verworfen", false, [&] { H->SaveBooking(false); }, false},
+        {"geoeffneter Beleg verworfen", true, [&] { H->SaveBooking(false); }, false},
+        {"geoeffneter Beleg gespeichert", true, [&] { H->SaveBooking(true); }, true},
+        {"Beleg geloescht", true, [&] { H->DeleteVoucher(); }, true},
     };
     for (const Fall& F : Faelle) {
         SCOPED_TRACE(F.Name);
@@ -348,7 +375,11 @@ TEST_F(VoucherTest, AFailureRightAfterABookingIsDeletedNeverLeavesAVoucherPointi
             ASSERT_TRUE(H->NewVoucher(false));
         }
         S->AbbruchNachLoeschen = true;
-        EXPECT_THROW(F.Schritt(), Exception);
+        if (F.Meldet) {
+            EXPECT_THROW(F.Schritt(), Exception);
+        } else {
+            EXPECT_NO_THROW(F.Schritt());
+        }
         S->AbbruchNachLoeschen = false;
         if (H->tblBelege.State() != dsBrowse)
             H->tblBelege.Cancel();
@@ -801,7 +832,10 @@ TEST_F(VoucherTest, TheNextStartDiscardsOnlyTheUnsavedNewPlanThisStationLeft)
             EXPECT_EQ(Spalte("BUCHUNG.DB", "Buchungs-Nr"), Verworfen ? Keine : Buchung);
         }
         EXPECT_EQ(Spalte("GZSRVPOS.DB", "Referenz"), Verworfen ? Keine : Beleg);
-        EXPECT_EQ(TPlanSitzung::ArbeitskopieNotizLesen().Kopie, 0);
+        // A voucher another station holds waits, marked, for a later start.
+        if (Fall != AnderswoGezeigt) {
+            EXPECT_EQ(Arbeitskopien::Alle(), QSet<int>());
+        }
     }
 }
 
@@ -925,7 +959,7 @@ TEST_F(VoucherTest, AKilledStationsAllowanceCorrectionsGoWithItsCopyAtTheNextSta
             if (B.FieldByName(QStringLiteral("BelegReferenz")).AsInteger() == 41)
                 Buchungen << B.FieldByName(QStringLiteral("Buchungs-Nr")).AsString();
         EXPECT_EQ(Buchungen, QStringList{QString::number(Gespeichert)});
-        EXPECT_EQ(TPlanSitzung::ArbeitskopieNotizLesen().Kopie, 0);
+        EXPECT_EQ(Arbeitskopien::Alle(), QSet<int>());
     }
 }
 
@@ -1009,9 +1043,8 @@ TEST_F(VoucherTest, APlanDeletedAfterItsStationWasKilledLeavesNothingForTheNextS
         auto Loeschen = [&] {
             TdlgBuchungSuchen D;
             D.Vorbereiten(H->tblBelege);
-            // The killed station's working copy stays marked as such until
-            // that station starts again: every plan search hides it, and
-            // the plan is deleted through its stored booking.
+            // The working copy is never listed: while its station lives it
+            // is marked, and once it was killed the search removes it.
             if (Gewaehlt == Kopie) {
                 EXPECT_FALSE(D.tblBuchung.Locate(QStringLiteral("Buchungs-Nr"), Kopie, {}));
             }
@@ -1023,7 +1056,7 @@ TEST_F(VoucherTest, APlanDeletedAfterItsStationWasKilledLeavesNothingForTheNextS
         Loeschen();
         EXPECT_EQ(MsgTexts().filter(Gesperrt).size(), 1) << MsgTexts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(BuchungenDesBelegs(41), QStringList({QStringLiteral("300"), QString::number(Kopie)}));
-        EXPECT_EQ(GespeicherteZS(41), Kopie);
+        EXPECT_EQ(GespeicherteZS(41), 300);
 
         C.Kill();
         Loeschen();
@@ -1049,105 +1082,298 @@ TEST_F(VoucherTest, APlanDeletedAfterItsStationWasKilledLeavesNothingForTheNextS
         H->tblBelege.Refresh();
         S->VerlasseneArbeitskopieVerwerfen();
         Nichts("after the next start");
-        EXPECT_EQ(TPlanSitzung::ArbeitskopieNotizLesen().Kopie, 0);
+        EXPECT_EQ(Arbeitskopien::Alle(), QSet<int>());
     }
 }
 
-// Two stations on one data folder, each with its own name and its own
-// program folder. Station A opens a stored plan and is killed with it open.
-// Station B's plan search lists the plan once, by its stored booking, and
-// hides A's working copy; B's start leaves A's copy and its mark alone; A's
-// next start removes its copy and its mark. B used to list the plan twice,
-// the copy beside the stored booking.
-TEST_F(VoucherTest, AWorkingCopyOfOneStationIsHiddenAtAnotherAndRemovedOnlyByItsOwnNextStart)
+// The plan records of a booking as "level:tooth", sorted.
+QStringList Planzeilen(int Buchung)
+{
+    TTable T;
+    T.SetDatabaseName(QStringLiteral("Daruze"));
+    T.SetTableName(QStringLiteral("GZSPlanung.db"));
+    T.Open();
+    QStringList L;
+    for (T.First(); !T.Eof(); T.Next())
+        if (T.FieldByName(QStringLiteral("Buchung")).AsInteger() == Buchung)
+            L << T.FieldByName(QStringLiteral("PlanungNr")).AsString() + QLatin1Char(':') +
+                     T.FieldByName(QStringLiteral("Zahn")).AsString();
+    L.sort();
+    return L;
+}
+
+// "copy:stored:station" of every working-copy mark.
+QStringList Marken()
+{
+    QStringList L;
+    TTable T;
+    T.SetDatabaseName(QStringLiteral("Daruze"));
+    T.SetTableName(QStringLiteral("GZSKOPIE.DB"));
+    T.Open();
+    for (T.First(); !T.Eof(); T.Next())
+        L << T.FieldByName(QStringLiteral("Kopie")).AsString() + QLatin1Char(':') +
+                 T.FieldByName(QStringLiteral("Buchung")).AsString() + QLatin1Char(':') +
+                 T.FieldByName(QStringLiteral("Station")).AsString();
+    return L;
+}
+
+// The bookings of a voucher a plan search lists.
+QStringList Gelistet(TTable& Belege, int Referenz)
+{
+    TdlgBuchungSuchen D;
+    D.Vorbereiten(Belege);
+    QStringList L;
+    for (D.tblBuchung.First(); !D.tblBuchung.Eof(); D.tblBuchung.Next())
+        if (D.tblBuchung.FieldByName(QStringLiteral("BelegReferenz")).AsInteger() == Referenz)
+            L << D.tblBuchung.FieldByName(QStringLiteral("Buchungs-Nr")).AsString();
+    return L;
+}
+
+// A station of its own program folder and name on a data folder: its start
+// as the program makes it, then what the parent tells it, a line each:
+// "listet R" (the bookings its plan search lists for voucher R), "neu" (the
+// reference of the start screen's new plan), "oeffnen R"
+// (the plan chosen there, as "Ö&ffnen" takes it), "aendern Z" (a crown on
+// tooth Z of level 1, unsaved), "zeilen" (the plan records on screen),
+// "speichern", "ende" (the close, "Nein"). A station told nothing more
+// waits, to be killed.
+QUORBEL_CHILD_ENTRY(Station)
+{
+    ResetSettings();
+    Settings.DatenPfad = Args.value(0);
+    auto H = std::make_unique<VoucherHost>(QStringList());
+    frmMain = H.get();
+    QString Failed;
+    H->OpenTables(Failed);
+    if (!Failed.isEmpty()) {
+        ChildSay(QStringLiteral("failed: ") + Failed);
+        return 1;
+    }
+    Settings.ProgramPath = Args.value(1);
+    Settings.ComputerName = Args.value(2);
+    Settings.TerminalServerMode = false;
+    GzsDB = new TGzsDB();
+    auto S = std::make_unique<EchteSitzung>();
+    S->Erstellen();
+    S->VerlasseneArbeitskopieVerwerfen();
+    // As the program starts: on a new plan of its own.
+    H->Belege().StartWithoutHandover();
+    ChildSay(QStringLiteral("ready"));
+    for (QString Zeile = ChildHear(); !Zeile.isEmpty(); Zeile = ChildHear()) {
+        const QString Befehl = Zeile.section(QLatin1Char(' '), 0, 0);
+        const int Zahl = Zeile.section(QLatin1Char(' '), 1).toInt();
+        try {
+            if (Befehl == QLatin1String("listet")) {
+                ChildSay(Gelistet(H->tblBelege, Zahl).join(QLatin1Char(',')));
+            } else if (Befehl == QLatin1String("oeffnen")) {
+                H->tblBelegeTemp.Open();
+                if (!H->tblBelegeTemp.Locate(QStringLiteral("Referenz"), Zahl, 0))
+                    throw Exception(QStringLiteral("Beleg fehlt"));
+                H->OpenVoucher(false);
+                ChildSay(QString::number(S->GezeigteBuchung()));
+            } else if (Befehl == QLatin1String("aendern")) {
+                ::Zeile("GZSPlanung.db", {{"Buchung", S->GezeigteBuchung()},
+                                          {"PlanungNr", 1},
+                                          {"Zahn", Zahl},
+                                          {"Planung", 5},
+                                          {"Jumbo", 1}});
+                ChildSay(QStringLiteral("geaendert"));
+            } else if (Befehl == QLatin1String("neu")) {
+                ChildSay(QString::number(H->tblBelege.FieldByName(QStringLiteral("Referenz")).AsInteger()));
+            } else if (Befehl == QLatin1String("zeilen")) {
+                ChildSay(Planzeilen(S->GezeigteBuchung()).join(QLatin1Char(',')));
+            } else if (Befehl == QLatin1String("speichern")) {
+                S->btnOKClick();
+                ChildSay(QStringLiteral("gespeichert"));
+            } else if (Befehl == QLatin1String("ende")) {
+                H->SaveBooking(false);
+                ChildSay(QStringLiteral("beendet"));
+                break;
+            }
+        } catch (const std::exception& E) {
+            ChildSay(QStringLiteral("failed: ") + QString::fromUtf8(E.what()));
+        }
+    }
+    S.reset();
+    H.reset();
+    frmMain = nullptr;
+    delete GzsDB;
+    GzsDB = nullptr;
+    return 0;
+}
+
+// A station process: started, its start done.
+struct TStation {
+    ChildProcess C;
+    QString Fehler;
+    TStation(const QString& Daten, const QString& Programm, const QString& Name)
+    {
+        if (!C.Start(QStringLiteral("Station"), {Daten, Programm, Name}))
+            Fehler = QStringLiteral("not started");
+        else if (const QString Antwort = C.ReadLine(60000); Antwort != QLatin1String("ready"))
+            Fehler = Antwort + C.StandardError();
+    }
+    QString Sagen(const QString& Befehl)
+    {
+        C.WriteLine(Befehl);
+        const QString Antwort = C.ReadLine(60000);
+        return Antwort.isEmpty() ? QStringLiteral("no answer: ") + C.StandardError() : Antwort;
+    }
+};
+
+// Two stations on one data folder, each with its own program folder and
+// name. Station A opens the stored plan (16), adds 12 and is killed before
+// saving. Station B lists the plan once, opens it as last stored and saves
+// it; A's copy and mark are gone once B met them. A's restart while B has
+// the plan open changes nothing of B's; afterwards both open the same plan.
+// B used to open A's unsaved change as the plan (the voucher named A's
+// copy), and A's restart removed the booking B had open, so that the stored
+// plan could no longer be reached.
+TEST_F(VoucherTest, AStationKilledWithAChangedPlanLeavesTheStoredPlanWholeForEveryOtherStation)
 {
     ASSERT_TRUE(EigenerProgrammOrdner());
     QTemporaryDir ProgrammA;
     ASSERT_TRUE(ProgrammA.isValid());
-    const QString StationA = QStringLiteral("STATION-A"), StationB = QStringLiteral("STATION-B");
-    const QString NameVorher = Settings.ComputerName;
-    const bool TerminalVorher = Settings.TerminalServerMode;
+    Settings.ComputerName = QStringLiteral("STATION-B");
     Settings.TerminalServerMode = false;
-    Settings.ComputerName = StationB;
-    struct Zurueck {
-        QString Name;
-        bool Terminal;
-        ~Zurueck()
-        {
-            Settings.ComputerName = Name;
-            Settings.TerminalServerMode = Terminal;
-        }
-    } NachherZurueck{NameVorher, TerminalVorher};
-
     GespeicherterBeleg(41, 300);
-    Zeile("GZSRVPOS.DB", {{"Referenz", 41}, {"PlanungNr", 0}, {"RVNummer", "2.1"}, {"Menge", 1}, {"Manuell", false}});
-    // Station B stands on a plan of its own.
-    GespeicherterBeleg(42, 301);
+    // This station stands on a plan of its own.
+    GespeicherterBeleg(40, 290);
     H->tblBelege.Refresh();
-    ASSERT_TRUE(H->tblBelege.Locate(QStringLiteral("Referenz"), 42, 0));
-    ChildProcess C;
-    ASSERT_TRUE(C.Start(QStringLiteral("StationMitPlan"),
-                        {DataDir(), ProgrammA.path(), QStringLiteral("41"), QStringLiteral("geoeffnet"), StationA,
-                         QString(), QString()}));
-    const QString Antwort = C.ReadLine(60000);
-    ASSERT_TRUE(Antwort.startsWith(QStringLiteral("ready "))) << Antwort.toStdString()
-                                                               << C.StandardError().toStdString();
-    const int Kopie = Antwort.section(QLatin1Char(' '), 1).toInt();
-    C.Kill();
-    ASSERT_EQ(BuchungenDesBelegs(41), QStringList({QStringLiteral("300"), QString::number(Kopie)}));
-    const QStringList Markiert{QString::number(Kopie) + QLatin1Char(':') + StationA};
-    auto Marken = [] {
-        QStringList L;
-        TTable T;
-        T.SetDatabaseName(QStringLiteral("Daruze"));
-        T.SetTableName(QStringLiteral("GZSKOPIE.DB"));
-        T.Open();
-        for (T.First(); !T.Eof(); T.Next())
-            L << T.FieldByName(QStringLiteral("Kopie")).AsString() + QLatin1Char(':') +
-                     T.FieldByName(QStringLiteral("Station")).AsString();
-        return L;
-    };
-    ASSERT_EQ(Marken(), Markiert);
+    const QStringList Gespeichert{QStringLiteral("1:16")};
 
-    // Station B's plan search: the rows it lists for the voucher.
-    auto BListet = [&] {
-        TdlgBuchungSuchen D;
-        D.Vorbereiten(H->tblBelege);
-        QStringList L;
-        for (D.tblBuchung.First(); !D.tblBuchung.Eof(); D.tblBuchung.Next())
-            if (D.tblBuchung.FieldByName(QStringLiteral("BelegReferenz")).AsInteger() == 41)
-                L << D.tblBuchung.FieldByName(QStringLiteral("Buchungs-Nr")).AsString();
-        return L;
-    };
-    EXPECT_EQ(BListet(), QStringList{QStringLiteral("300")}) << "while A's copy stands";
+    {
+        TStation A(DataDir(), ProgrammA.path(), QStringLiteral("STATION-A"));
+        ASSERT_EQ(A.Fehler, QString());
+        const int KopieA = A.Sagen(QStringLiteral("oeffnen 41")).toInt();
+        ASSERT_GT(KopieA, 300);
+        ASSERT_EQ(A.Sagen(QStringLiteral("aendern 12")), QStringLiteral("geaendert"));
+        ASSERT_EQ(Planzeilen(KopieA), QStringList({QStringLiteral("1:12"), QStringLiteral("1:16")}));
+        EXPECT_EQ(GespeicherteZS(41), 300) << "the voucher names the stored plan while A works on its copy";
+        A.C.Kill();
+    }
 
-    // Station B starts: A's copy is not its own.
-    S = std::make_unique<EchteSitzung>();
-    S->Erstellen();
-    H->tblBelege.Refresh();
-    S->VerlasseneArbeitskopieVerwerfen();
-    // Then it shows its own plan.
-    ASSERT_TRUE(H->tblBelege.Locate(QStringLiteral("Referenz"), 42, 0));
-    ASSERT_TRUE(S->tblBuchung.Locate(QStringLiteral("Buchungs-Nr"), 301, {}));
-    EXPECT_EQ(BuchungenDesBelegs(41), QStringList({QStringLiteral("300"), QString::number(Kopie)}));
-    EXPECT_EQ(Marken(), Markiert);
-    EXPECT_EQ(BListet(), QStringList{QStringLiteral("300")}) << "after B's start";
-
-    // Station A starts again: its leftover goes, with its mark.
-    Settings.ComputerName = StationA;
-    Settings.ProgramPath = ProgrammA.path();
-    S = std::make_unique<EchteSitzung>();
-    S->Erstellen();
-    H->tblBelege.Refresh();
-    S->VerlasseneArbeitskopieVerwerfen();
+    // B's plan search: the plan once, as stored; A's leftovers go.
+    EXPECT_EQ(Gelistet(H->tblBelege, 41), QStringList{QStringLiteral("300")});
     EXPECT_EQ(BuchungenDesBelegs(41), QStringList{QStringLiteral("300")});
     EXPECT_EQ(Marken(), QStringList());
-    EXPECT_EQ(TPlanSitzung::ArbeitskopieNotizLesen().Kopie, 0);
-    Settings.ProgramPath = Programm.path();
-    Settings.ComputerName = StationB;
-    ASSERT_TRUE(H->tblBelege.Locate(QStringLiteral("Referenz"), 42, 0));
-    ASSERT_TRUE(S->tblBuchung.Locate(QStringLiteral("Buchungs-Nr"), 301, {}));
-    EXPECT_EQ(BListet(), QStringList{QStringLiteral("300")}) << "after A's start";
+
+    // B opens it: the plan as last stored; and saves it.
+    PlanSucheAuf(41);
+    H->OpenVoucher(false);
+    const int KopieB = S->GezeigteBuchung();
+    EXPECT_EQ(Planzeilen(KopieB), Gespeichert);
+    ExpectQuestion(QStringLiteral("Ignore"), QStringLiteral("Sie haben keinen Patienten zugeordnet."));
+    S->btnOKClick();
+    const int GespeichertB = GespeicherteZS(41);
+    EXPECT_EQ(Planzeilen(GespeichertB), Gespeichert);
+    EXPECT_EQ(Marken(), QStringList{QStringLiteral("%1:%2:STATION-B").arg(KopieB).arg(GespeichertB)});
+
+    // A starts again while B has the plan open: nothing of B's changes.
+    {
+        TStation A(DataDir(), ProgrammA.path(), QStringLiteral("STATION-A"));
+        ASSERT_EQ(A.Fehler, QString());
+        EXPECT_EQ(A.Sagen(QStringLiteral("listet 41")), QString::number(GespeichertB)) << "B has it open";
+        EXPECT_EQ(A.Sagen(QStringLiteral("ende")), QStringLiteral("beendet"));
+        EXPECT_TRUE(A.C.WaitForExit(20000));
+    }
+    EXPECT_EQ(GespeicherteZS(41), GespeichertB);
+    EXPECT_EQ(Planzeilen(GespeichertB), Gespeichert);
+    EXPECT_EQ(Planzeilen(KopieB), Gespeichert);
+    EXPECT_EQ(Marken(), QStringList{QStringLiteral("%1:%2:STATION-B").arg(KopieB).arg(GespeichertB)});
+
+    // B ends; then B and A in turn open the same plan.
+    H->SaveBooking(false);
+    EXPECT_EQ(Marken(), QStringList());
+    H->tblBelege.Cancel();
+    PlanSucheAuf(41);
+    H->OpenVoucher(false);
+    EXPECT_EQ(Planzeilen(S->GezeigteBuchung()), Gespeichert);
+    H->SaveBooking(false);
+    H->tblBelege.Cancel();
+    {
+        TStation A(DataDir(), ProgrammA.path(), QStringLiteral("STATION-A"));
+        ASSERT_EQ(A.Fehler, QString());
+        EXPECT_EQ(A.Sagen(QStringLiteral("listet 41")), QString::number(GespeichertB));
+        EXPECT_GT(A.Sagen(QStringLiteral("oeffnen 41")).toInt(), 0);
+        EXPECT_EQ(A.Sagen(QStringLiteral("zeilen")), QStringLiteral("1:16"));
+        EXPECT_EQ(A.Sagen(QStringLiteral("ende")), QStringLiteral("beendet"));
+        EXPECT_TRUE(A.C.WaitForExit(20000));
+    }
+    EXPECT_EQ(BuchungenDesBelegs(41), QStringList{QString::number(GespeichertB)});
+}
+
+// A station sitting on the start screen's new plan, nothing typed: another
+// station's "Öffnen" does not list it, and once that station is killed the
+// plan nobody saved goes with its voucher at the next search. It was listed
+// as a nameless entry until the station ended.
+TEST_F(VoucherTest, AnotherStationsBlankPlanIsNeverListed)
+{
+    ASSERT_TRUE(EigenerProgrammOrdner());
+    QTemporaryDir ProgrammA;
+    ASSERT_TRUE(ProgrammA.isValid());
+    GespeicherterBeleg(41, 300);
+    // This station stands on a plan of its own.
+    GespeicherterBeleg(40, 290);
+    H->tblBelege.Refresh();
+    TStation A(DataDir(), ProgrammA.path(), QStringLiteral("STATION-A"));
+    ASSERT_EQ(A.Fehler, QString());
+    const int Leer = A.Sagen(QStringLiteral("neu")).toInt();
+    ASSERT_GT(Leer, 41);
+    const QString Neue = QString::number(GespeicherteZS(Leer));
+    ASSERT_EQ(BuchungenDesBelegs(Leer), QStringList{Neue});
+    EXPECT_EQ(Gelistet(H->tblBelege, Leer), QStringList()) << "while A shows it";
+    EXPECT_EQ(Gelistet(H->tblBelege, 41), QStringList{QStringLiteral("300")});
+
+    A.C.Kill();
+    EXPECT_EQ(Gelistet(H->tblBelege, Leer), QStringList()) << "A killed";
+    EXPECT_FALSE(Spalte("BELEG.DB", "Referenz").contains(QString::number(Leer)));
+    EXPECT_EQ(BuchungenDesBelegs(Leer), QStringList());
+    EXPECT_EQ(Marken(), QStringList());
+    EXPECT_EQ(Gelistet(H->tblBelege, 41), QStringList{QStringLiteral("300")});
+}
+
+void OrdnerKopieren(const QString& Von, const QString& Nach)
+{
+    QDir().mkpath(Nach);
+    for (const QFileInfo& Eintrag : QDir(Von).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString Ziel = Nach + QLatin1Char('/') + Eintrag.fileName();
+        if (Eintrag.isDir())
+            OrdnerKopieren(Eintrag.filePath(), Ziel);
+        else
+            QFile::copy(Eintrag.filePath(), Ziel);
+    }
+}
+
+// The data folder as a station killed with a changed plan left it, copied
+// and started from another program folder: the plan is listed once and
+// opens as stored, without the change nobody saved. The copy used to list
+// it twice with the same order number, or open the change as the plan.
+TEST_F(VoucherTest, ACopyOfTheDataFolderAKilledStationLeftShowsEachPlanOnceAsStored)
+{
+    ASSERT_TRUE(EigenerProgrammOrdner());
+    QTemporaryDir ProgrammA, ProgrammC, Ablage;
+    ASSERT_TRUE(ProgrammA.isValid() && ProgrammC.isValid() && Ablage.isValid());
+    GespeicherterBeleg(41, 300);
+    // This station stands on a plan of its own.
+    GespeicherterBeleg(40, 290);
+    {
+        TStation A(DataDir(), ProgrammA.path(), QStringLiteral("STATION-A"));
+        ASSERT_EQ(A.Fehler, QString());
+        ASSERT_GT(A.Sagen(QStringLiteral("oeffnen 41")).toInt(), 300);
+        ASSERT_EQ(A.Sagen(QStringLiteral("aendern 12")), QStringLiteral("geaendert"));
+        A.C.Kill();
+    }
+    const QString Kopie = Ablage.path() + QStringLiteral("/Daten");
+    OrdnerKopieren(DataDir(), Kopie);
+
+    TStation C(Kopie, ProgrammC.path(), QStringLiteral("STATION-C"));
+    ASSERT_EQ(C.Fehler, QString());
+    EXPECT_EQ(C.Sagen(QStringLiteral("listet 41")), QStringLiteral("300"));
+    EXPECT_GT(C.Sagen(QStringLiteral("oeffnen 41")).toInt(), 0);
+    EXPECT_EQ(C.Sagen(QStringLiteral("zeilen")), QStringLiteral("1:16"));
+    EXPECT_EQ(C.Sagen(QStringLiteral("ende")), QStringLiteral("beendet"));
+    EXPECT_TRUE(C.C.WaitForExit(20000));
 }
 
 }  // namespace

@@ -435,7 +435,10 @@ TEST_F(MainRoadTest, ACostedPlanFromTheChartToTheSavedVoucher)
         ASSERT_TRUE(Stand.FindKey({Referenz, 0}));
         EXPECT_FALSE(Stand.FieldByName(QStringLiteral("NichtGespeichert")).AsBoolean());
         EXPECT_EQ(Text(Stand, "Patient"), QStringLiteral("Maier, Petra"));
-        EXPECT_EQ(Stand.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger(), Buchung);
+        // The voucher names the stored plan; the screen goes on on its copy.
+        const int Benannt = Stand.FieldByName(QStringLiteral("ZS_Referenz")).AsInteger();
+        EXPECT_NE(Benannt, Buchung);
+        EXPECT_TRUE(Spalten("BUCHUNG.DB", {"Buchungs-Nr"}).contains(QString::number(Benannt)));
         EXPECT_EQ(Stand.FieldByName(QStringLiteral("Laufzeit")).AsInteger(), 24);
         EXPECT_EQ(BelegZuschuesse(), Zuschuesse);
         EXPECT_TRUE(Spalten("GZSLegende.db", {"Buchung"}).filter(QRegularExpression(QStringLiteral("^1$"))).isEmpty());

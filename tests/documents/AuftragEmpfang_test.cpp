@@ -278,10 +278,11 @@ TEST_F(AuftragEmpfangTest, AKnownOrderIsReadOntoTheProposedLevel)
 
         EXPECT_EQ(MsgTexts(), QStringList{Frage});
         TestResponder().Reset();
-        // The order went into a working copy; the stored booking is as it was.
+        // The order went into a working copy; the stored booking is as it
+        // was, and the voucher goes on naming it.
         const int Kopie = Z->GezeigteBuchung();
         EXPECT_NE(Kopie, B);
-        EXPECT_EQ(Belegwert("ZS_Referenz").toInt(), Kopie);
+        EXPECT_EQ(Belegwert("ZS_Referenz").toInt(), B);
         EXPECT_EQ(PlanSaetze(B).size(), F.Ebenen.size());
         EXPECT_EQ(Buchungswert("PlanungNr").toInt(), F.Vorschlag);
         EXPECT_EQ(H->AlteBuchung, B);

@@ -72,6 +72,7 @@
 #include <QStyleOptionViewItem>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -218,6 +219,34 @@ QUORBEL_CHILD_ENTRY(AnsehenPlanSuche)
             Anzahl += D.tblBuchung.FieldByName(S("BelegReferenz")).AsInteger() == Referenz;
     }
     ChildSay(QString::number(Anzahl));
+    return 0;
+}
+
+// Another station's "Öffnen" with "Nur Wahlleist." ticked: the bookings it
+// lists, comma-separated.
+QUORBEL_CHILD_ENTRY(AnsehenWahlleistungen)
+{
+    TDatabase Db;
+    Db.SetDatabaseName(S("Daruze"));
+    Db.SetDirectory(Args.value(0));
+    Db.Open();
+    TTable Belege;
+    Belege.SetDatabaseName(S("Daruze"));
+    Belege.SetTableName(S("BELEG.DB"));
+    Belege.SetIndexFieldNames(S("Referenz;BelegSplit"));
+    Belege.Open();
+    QStringList Nummern;
+    {
+        TdlgBuchungSuchen D;
+        // As "Öffnen" shows the box: the tick box offered.
+        D.chbTyp->setEnabled(true);
+        D.chbTyp->setHidden(false);
+        D.Vorbereiten(Belege);
+        QTest::mouseClick(D.chbTyp, Qt::LeftButton);
+        for (D.tblBuchung.First(); !D.tblBuchung.Eof(); D.tblBuchung.Next())
+            Nummern << D.tblBuchung.FieldByName(S("Buchungs-Nr")).AsString();
+    }
+    ChildSay(S("[") + Nummern.join(QLatin1Char(',')) + S("]"));
     return 0;
 }
 
@@ -397,30 +426,39 @@ protected:
     }
 };
 
-// "Nein" at the close while the disk is full: no box claims that a save
-// failed, and a failure to drop the changes is told once.
-TEST_F(PlanAnsehenTest, NoAtTheCloseOnAFullDiskClaimsNoFailedSave)
+// The disk full from "&Speich." to the end of the program: the save tells
+// its failure in one box, and "Nein" at the close adds none, as the discard
+// writes nothing that must succeed; no box claims a failed save at the close.
+// The discard wrote the voucher back and told its failure in a second box.
+TEST_F(PlanAnsehenTest, OnAFullDiskTheSaveTellsOnceAndNoAtTheCloseAddsNoBox)
 {
     std::optional<FileSizeLimit> Voll;
+    int Nein = -1;
     H->WhilePlanScreenShows = [&] {
         TfrmGzs& F = *frmGzs;
         Zeigen(F);
-        KronePlatzieren(F);
+        KroneSpeichern(F);
         ASSERT_FALSE(HasFatalFailure());
+        Klicken(F, 22);
+        ASSERT_TRUE(F.Sitzung->PlanUngespeichert());
         TestResponder().Reset();
-        ExpectQuestion(S("No"), S("Sollen die Änderungen noch gespeichert werden ?"));
         Voll.emplace(1000);
+        F.btnOk->click();
+        ASSERT_EQ(MsgTexts().size(), 1) << MsgTexts().join(S("|")).toStdString();
+        ExpectQuestion(S("No"), S("Sollen die Änderungen noch gespeichert werden ?"));
         F.btnCancel->click();
+        Nein = MsgTexts().size();
         H->PlanResult = F.result();
     };
     H->ZeigeGZS();
     Voll.reset();
-    const QStringList Boxen = MsgTexts();
     // Settings and the end-of-program backup fail on their own files; of the
-    // plan, one box names the drop that failed.
-    EXPECT_FALSE(Boxen.join(S("|")).contains(S("gespeichert werden. Der Fehler"))) << Boxen.join(S("|")).toStdString();
-    EXPECT_EQ(Boxen.filter(S("Planung")).size(), 1) << Boxen.join(S("|")).toStdString();
-    EXPECT_EQ(Boxen.filter(S("konnten nicht verworfen werden")).size(), 1) << Boxen.join(S("|")).toStdString();
+    // plan, nothing after the question.
+    const QStringList Boxen = MsgTexts();
+    ASSERT_GE(Nein, 2);
+    const QStringList Danach = Boxen.mid(Nein);
+    EXPECT_EQ(Danach.filter(QRegularExpression(S("Planung|verworfen|gespeichert"))), QStringList())
+        << Boxen.join(S("|")).toStdString();
 }
 
 // A full disk refuses "&Speich.": one box tells it, and the plan stays
@@ -1124,17 +1162,19 @@ TEST_F(PlanAnsehenTest, ASavedPlanLeftOpenStaysHeldAndABookingDeletedElsewhereIs
         const QStringList Zeilen = Planzeilen();
         EXPECT_TRUE(std::none_of(Zeilen.begin(), Zeilen.end(), [&](const QString& Z) { return Z.startsWith(Verloren); }))
             << Zeilen.join(S(" ")).toStdString();
-        // The voucher points at the booking shown, which exists; the list and
-        // the chart show the same plan, the one saved: the crown on 21,
-        // nothing on 22.
+        // The voucher names a stored booking that exists, the screen its
+        // working copy; the list and the chart show the same plan, the one
+        // saved: the crown on 21, nothing on 22.
         const int Jetzt = F.Sitzung->GezeigteBuchung();
+        const int Gespeichert = H->tblBelege.FieldByName(S("ZS_Referenz")).AsInteger();
         TTable Buchungen;
         Buchungen.SetDatabaseName(S("Daruze"));
         Buchungen.SetTableName(S("BUCHUNG.DB"));
         Buchungen.SetIndexFieldNames(S("Buchungs-Nr"));
         Buchungen.Open();
         EXPECT_TRUE(Buchungen.FindKey({Jetzt}));
-        EXPECT_EQ(H->tblBelege.FieldByName(S("ZS_Referenz")).AsInteger(), Jetzt);
+        EXPECT_TRUE(Buchungen.FindKey({Gespeichert}));
+        EXPECT_NE(Gespeichert, Buchung);
         F.Sitzung->tblPlanung.Refresh();
         EXPECT_EQ(F.Sitzung->tblPlanung.RecordCount(), 1);
         EXPECT_EQ(F.ZahnSchemaPhoto->GetSymbols(21).Count(), 1);
@@ -1944,8 +1984,8 @@ TEST_F(PlanArbeitskopieTest, AfterASaveNoDropsWhatCameAfterItAndYesStoresIt)
             Referenz = BelegReferenz();
             Gespeichert = GespeicherterPlan(Referenz);
             ASSERT_EQ(Gespeichert.filter(S("GZSPlanung.db|")).size(), 1) << Gespeichert.join(S("\n")).toStdString();
-            // The leftover note names the booking shown as the copy.
-            EXPECT_EQ(TPlanSitzung::ArbeitskopieNotizLesen().Kopie, F.Sitzung->GezeigteBuchung());
+            // The mark names the booking shown as the copy.
+            EXPECT_EQ(Arbeitskopien::Alle(), QSet<int>{F.Sitzung->GezeigteBuchung()});
 
             Platzieren(F, S("Teilkrone"), 12);
             ASSERT_FALSE(HasFatalFailure());
@@ -2297,7 +2337,7 @@ TEST_F(PlanArbeitskopieTest, AHandOverOnAnUnchangedPlanLeavesNoCopyAndNoEmptyPla
                 F.btnOk->click();
                 EXPECT_GT(H->AlteBuchung, 0);
                 EXPECT_NE(Z.GezeigteBuchung(), H->AlteBuchung);
-                EXPECT_EQ(TPlanSitzung::ArbeitskopieNotizLesen().Kopie, Z.GezeigteBuchung());
+                EXPECT_TRUE(Arbeitskopien::Alle().contains(Z.GezeigteBuchung()));
             }
             if (C.Art == AuftragAusstehend) {
                 EXPECT_EQ(Z.GezeigteBuchung(), Gezeigt);
@@ -3443,9 +3483,12 @@ TEST_F(PlanAnsehenTest, AbortAtTheMissingPatientKeepsThePlanOnScreenUnsaved)
 // stored, nothing is asked), or a full disk ("Nein"). The program ends with
 // one message that names the folder, no stored row changes, and the next
 // start drops the working copy left behind. An untouched new plan asks
-// nothing either. The close stopped at the legend of the copy and kept the
-// screen, so only a kill ended the program; with the folder moved away it
-// showed three boxes and posted the booking, and an untouched plan asked.
+// nothing either. On a full disk "Nein" adds no box: the discard writes
+// nothing that must succeed. The close stopped at the legend of the copy
+// and kept the screen, so only a kill ended the program; with the folder
+// moved away it showed three boxes and posted the booking, and an untouched
+// plan asked. The hold on the copy's mark outlived the screen, so the same
+// program, once the folder was back, never removed the copy.
 TEST_F(PlanArbeitskopieTest, NoWithTheDataFolderOutOfReachEndsWithOneMessageAndTheNextStartDropsTheCopy)
 {
     enum TFehler { Weg, Leer, Voll };
@@ -3522,11 +3565,14 @@ TEST_F(PlanArbeitskopieTest, NoWithTheDataFolderOutOfReachEndsWithOneMessageAndT
             Meldungen.removeOne(Frage);
         if (C.Fehler == Voll) {
             // The settings and the backup at the end fail on their own
-            // files; of the plan one box speaks.
-            Meldungen = Meldungen.filter(QRegularExpression(S("Planung|Datenordner")));
+            // files; of the plan no box speaks: the discard writes nothing
+            // that must succeed, and what it leaves the next start removes.
+            EXPECT_EQ(Meldungen.filter(QRegularExpression(S("Planung|Datenordner|verworfen"))), QStringList())
+                << MsgTexts().join(S("|")).toStdString();
+        } else {
+            ASSERT_EQ(Meldungen.size(), 1) << MsgTexts().join(S("|")).toStdString();
+            EXPECT_TRUE(Meldungen[0].contains(Daten)) << Meldungen[0].toStdString();
         }
-        ASSERT_EQ(Meldungen.size(), 1) << MsgTexts().join(S("|")).toStdString();
-        EXPECT_TRUE(Meldungen[0].contains(Daten)) << Meldungen[0].toStdString();
         if (!C.Geaendert)
             continue;
 
@@ -3545,6 +3591,94 @@ TEST_F(PlanArbeitskopieTest, NoWithTheDataFolderOutOfReachEndsWithOneMessageAndT
         H->tblBelege.Cancel();
         TestResponder().Reset();
     }
+}
+
+// Runs Vorher when the question containing Text comes, before the test's
+// responder answers it: what happens while the box is open.
+class WaehrendDerFrage : public MsgResponder {
+public:
+    WaehrendDerFrage(QString Text, std::function<void()> Vorher)
+        : Text(std::move(Text)), Vorher(std::move(Vorher)), Alt(GetMsgResponder())
+    {
+        SetMsgResponder(this);
+    }
+    ~WaehrendDerFrage() override { SetMsgResponder(Alt); }
+    MsgAnswer Answer(const MsgRequest& Request) override
+    {
+        if (Vorher && Request.Text.contains(Text))
+            std::exchange(Vorher, nullptr)();
+        return Alt->Answer(Request);
+    }
+
+private:
+    QString Text;
+    std::function<void()> Vorher;
+    MsgResponder* Alt;
+};
+
+// The data folder moved away while "Sollen die Änderungen noch gespeichert
+// werden ?" is open, then "Ja": one box tells that the plan is closed
+// without saving, and the program ends; the stored plan is as it was. The
+// close tried the save a second time and told it in a second box.
+TEST_F(PlanArbeitskopieTest, YesAfterTheDataFolderWentAwayAtTheQuestionEndsWithOneBox)
+{
+    const QString Daten = NativePath(Settings.DatenPfad);
+    const QString Anderswo = Daten + S("_weg");
+    int Referenz = 0;
+    QStringList Vorher;
+    bool Offen = false;
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        Zeigen(F);
+        GespeichertePlanung(F);
+        ASSERT_FALSE(HasFatalFailure());
+        Referenz = BelegReferenz();
+        Vorher = PlanMitDateien(H->AlteBuchung, Referenz);
+        Platzieren(F, S("Teilkrone"), 12);
+        ASSERT_FALSE(HasFatalFailure());
+        TestResponder().Reset();
+        ExpectQuestion(S("Yes"), S("Sollen die Änderungen noch gespeichert werden ?"));
+        {
+            WaehrendDerFrage Weg(S("Sollen die Änderungen"), [&] { ASSERT_TRUE(QDir().rename(Daten, Anderswo)); });
+            F.btnCancel->click();
+        }
+        Offen = F.isVisible();
+        H->PlanResult = F.result();
+        if (Offen) {
+            QDir().rename(Anderswo, Daten);
+            F.Sitzung->OhneFrageVerwerfen();
+            WhateverIsAsked([&] { F.btnCancel->click(); });
+        }
+    };
+    H->ZeigeGZS();
+    if (QFileInfo::exists(Anderswo)) {
+        QDir(Daten).removeRecursively();
+        QDir().rename(Anderswo, Daten);
+    }
+    EXPECT_FALSE(Offen);
+    QStringList Meldungen = MsgTexts();
+    Meldungen.removeAll(S("Sollen die Änderungen noch gespeichert werden ?"));
+    EXPECT_EQ(Meldungen.filter(QRegularExpression(S("Planung|Datenordner"))).size(), 1)
+        << MsgTexts().join(S("|")).toStdString();
+    EXPECT_EQ(GespeicherterPlanMitDateien(Referenz).join(S("\n")).toStdString(), Vorher.join(S("\n")).toStdString());
+}
+
+// A name pasted into the patient field that is longer than the booking
+// holds: the field takes no more than the 40 characters "&Speich." keeps,
+// so what is shown is what is stored. It showed all 20,999.
+TEST_F(PlanAnsehenTest, APastedNameLongerThanTheBookingHoldsIsTakenOnlyAsFarAsItIsStored)
+{
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        Zeigen(F);
+        QApplication::clipboard()->setText(QString(20999, QLatin1Char('x')));
+        F.edPatientenName->setFocus();
+        QTest::keyClick(F.edPatientenName, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(F.edPatientenName->text(), QString(40, QLatin1Char('x')));
+        WhateverIsAsked([&] { F.btnCancel->click(); });
+        H->PlanResult = F.result();
+    };
+    H->ZeigeGZS();
 }
 
 // Tab and Shift+Tab walk the plan's header in the order it stands:
@@ -3616,6 +3750,42 @@ TEST_F(PlanAenderungTest, TheLevelBoxMarksTheLevelOfATypicalWorkSPlan)
     };
     H->ZeigeGZS();
     EXPECT_GT(Typisch, 0);
+}
+
+// "Als "Wahlleistung" speichern" on a saved plan: the typical work is listed
+// at once by another station's "Öffnen" with "Nur Wahlleist." ticked, and
+// the message says that the patient's stored plan became the typical work.
+// The other station did not list it until this one left the plan (the
+// booking was still marked as a working copy), and the message named only
+// the typical work.
+TEST_F(PlanAenderungTest, ATypicalWorkSavedFromASavedPlanIsListedAtOnceElsewhereAndTheConversionIsTold)
+{
+    const QString Daten = Settings.DatenPfad;
+    H->WhilePlanScreenShows = [&] {
+        TfrmGzs& F = *frmGzs;
+        Zeigen(F);
+        GespeichertePlanung(F);
+        ASSERT_FALSE(HasFatalFailure());
+        Tippen(F.luArbeitsart, S("Vorlagenarbeit"));
+        TestResponder().Reset();
+        QAction* Befehl = ZahnBefehl(F, S("Als \"&Wahlleistung\" speichern"));
+        ASSERT_TRUE(Befehl);
+        Befehl->trigger();
+        const int Typisch = F.Sitzung->GezeigteBuchung();
+        ASSERT_EQ(F.Sitzung->tblBuchung.FieldByName(S("TypischeArbeit")).AsInteger(), 1);
+        ASSERT_EQ(MsgTexts().size(), 1) << MsgTexts().join(S("|")).toStdString();
+        EXPECT_TRUE(MsgTexts()[0].contains(S("Die gespeicherte Planung des Patienten wurde dabei in diese "
+                                             "Wahlleistung umgewandelt")))
+            << MsgTexts()[0].toStdString();
+        ChildProcess C;
+        ASSERT_TRUE(C.Start(S("AnsehenWahlleistungen"), {Daten}));
+        const QString Liste = C.ReadLine(20000);
+        C.WaitForExit(20000);
+        EXPECT_EQ(Liste, S("[%1]").arg(Typisch)) << C.StandardError().toStdString();
+        TestResponder().Reset();
+        Beenden(F);
+    };
+    H->ZeigeGZS();
 }
 
 // Two stations on one data folder: a plan open at this station, saved in

@@ -306,30 +306,31 @@ TEST_F(PlanBookingTest, AFailedCopyRollsBackWholeShowsWhyAndLeavesTheStoredBooki
     EXPECT_EQ(Oeffnen(17), 18);
 }
 
-// The station notes which copy stands for which booking, so that the next
-// start removes the copy of a session that died. The note must stand once the
-// copy is committed, even when the next write of the open fails; a copy that
-// fails leaves the note of the copy shown before.
-TEST_F(PlanBookingTest, TheWorkingCopyIsNotedWithItsCommitAndAFailedCopyKeepsTheFormerNote)
+// The shared data marks which copy stands for which booking, so that the
+// station meeting the copy of a session that died removes it. The mark stands
+// once the copy is committed, even when the next write of the open fails; a
+// copy that fails leaves the mark of the copy shown before.
+TEST_F(PlanBookingTest, TheWorkingCopyIsMarkedWithItsCommitAndAFailedCopyKeepsTheFormerMark)
 {
-    QTemporaryDir Programm;
-    ASSERT_TRUE(Programm.isValid());
-    const QString VorherPfad = Settings.ProgramPath;
-    Settings.ProgramPath = Programm.path();
-    struct Zurueck {
-        QString Pfad;
-        ~Zurueck() { Settings.ProgramPath = Pfad; }
-    } PfadZurueck{VorherPfad};
     VolleBuchung17();
+    // "copy:stored" of every mark.
+    auto Marken = [] {
+        QStringList L;
+        TTable T;
+        T.SetDatabaseName(QStringLiteral("Daruze"));
+        T.SetTableName(QStringLiteral("GZSKOPIE.DB"));
+        T.Open();
+        for (T.First(); !T.Eof(); T.Next())
+            L << T.FieldByName(QStringLiteral("Kopie")).AsString() + QLatin1Char(':') +
+                     T.FieldByName(QStringLiteral("Buchung")).AsString();
+        return L;
+    };
 
     S->tblBuchung.BeforePost = [](TDataSet&) { throw EDatabaseError(QStringLiteral("Datenträger voll.")); };
     EXPECT_THROW(Oeffnen(17), EDatabaseError);
     S->tblBuchung.BeforePost = nullptr;
     ASSERT_EQ(Zeilen("BUCHUNG.DB", "Buchungs-Nr", 18).size(), 1);
-    auto Notiz = TPlanSitzung::ArbeitskopieNotizLesen();
-    EXPECT_EQ(Notiz.Kopie, 18);
-    EXPECT_EQ(Notiz.Buchung, 17);
-    EXPECT_EQ(Notiz.Daten, QDir::cleanPath(DataDir()));
+    EXPECT_EQ(Marken(), QStringList{QStringLiteral("18:17")});
 
     S->KopierSchritt = [](const QString& Tabelle) {
         if (Tabelle == QLatin1String("GZSKreuz.DB"))
@@ -337,9 +338,7 @@ TEST_F(PlanBookingTest, TheWorkingCopyIsNotedWithItsCommitAndAFailedCopyKeepsThe
     };
     EXPECT_THROW(Oeffnen(17), EBuchungKopieren);
     S->KopierSchritt = nullptr;
-    Notiz = TPlanSitzung::ArbeitskopieNotizLesen();
-    EXPECT_EQ(Notiz.Kopie, 18);
-    EXPECT_EQ(Notiz.Buchung, 17);
+    EXPECT_EQ(Marken(), QStringList{QStringLiteral("18:17")});
 }
 
 TEST_F(PlanBookingTest, DeletingABookingRemovesEveryRowAndPictureAndTheFixedAllowanceOnlyWhenAsked)

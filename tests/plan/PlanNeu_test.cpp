@@ -109,7 +109,9 @@ TEST_F(NewPlanTest, CancelLeavesEverythingAndALaterSaveStillSavesThePlan)
 
     S->btnOKClick();
     EXPECT_EQ(BelegFeld(AltBeleg, "NichtGespeichert").toBool(), false);
-    EXPECT_EQ(BelegFeld(AltBeleg, "ZS_Referenz").toInt(), Alt);
+    // The voucher names the stored plan; the screen goes on on its copy.
+    EXPECT_EQ(BelegFeld(AltBeleg, "ZS_Referenz").toInt(), H->AlteBuchung);
+    EXPECT_NE(H->AlteBuchung, Alt);
     EXPECT_EQ(BelegFeld(AltBeleg, "Arbeitsart").toString(), QStringLiteral("Krone"));
     EXPECT_FALSE(S->PlanUngespeichert());
 }
@@ -757,11 +759,14 @@ TEST_F(NewPlanTest, SavingAsTypicalWorkKeepsTheFixedAllowanceRowsAndTellsAFailed
     EXPECT_EQ(BelegFeld(Referenz, "NichtGespeichert").toBool(), false);
     EXPECT_TRUE(Calls.contains(QStringLiteral("BuchungLoeschen(17,1,0)")));
     EXPECT_EQ(H->AlteBuchung, n);
-    // The user is told where the plan went: "Öffnen" lists typical works
-    // only with "Nur Wahlleist." ticked.
+    // The user is told where the plan went, the stored one it replaced with
+    // it: "Öffnen" lists typical works only with "Nur Wahlleist." ticked.
     EXPECT_EQ(MsgTexts(), QStringList({QStringLiteral("Die Termine konnten nicht gespeichert werden. Der Fehler lautet:") +
                                            CR + CR + QStringLiteral("Termin gesperrt."),
                                        QStringLiteral("Die Planung wurde als Wahlleistung \"Teleskop\" gespeichert.") +
+                                           CR +
+                                           QStringLiteral("Die gespeicherte Planung des Patienten wurde dabei in diese "
+                                                          "Wahlleistung umgewandelt und ist keine eigene Planung mehr.") +
                                            CR + QStringLiteral("Unter \"Öffnen\" wird sie nur mit \"Nur Wahlleist.\" "
                                                                "angezeigt.")}));
     EXPECT_FALSE(S->PlanUngespeichert());

@@ -199,8 +199,10 @@ TEST_F(PlanOffenerPlanTest, ThePlanSearchNeitherListsNorDeletesThePlanOnScreen)
         const int Vorher = int(MsgTexts().size());
         QTest::mouseClick(F.btnOk, Qt::LeftButton);
         EXPECT_EQ(MsgTexts().size(), Vorher) << MsgTexts().join(S("|")).toStdString();
-        // While the plan is open its voucher points to the copy on screen.
-        EXPECT_EQ(H->tblBelege.FieldByName(S("ZS_Referenz")).AsInteger(), F.Sitzung->GezeigteBuchung());
+        // While the plan is open its voucher names the stored plan, never
+        // the copy on screen.
+        EXPECT_EQ(H->tblBelege.FieldByName(S("ZS_Referenz")).AsInteger(), H->AlteBuchung);
+        EXPECT_NE(H->AlteBuchung, F.Sitzung->GezeigteBuchung());
         EXPECT_TRUE(BuchungGespeichert(H->AlteBuchung));
         QTest::mouseClick(F.btnCancel, Qt::LeftButton);
         H->PlanResult = F.result();

@@ -114,7 +114,8 @@ TEST_F(PlanSaveTest, IgnorePostsTheVoucherOnTheShownBookingBeforeTheReplacedBook
     S->btnOKClick();
     EXPECT_EQ(Calls, QStringList({"LaborPositionenBerechnen(behalten)", "PraxisZeilenSpeichern", "BuchZusSpeichern",
                                   "Beleg gebucht", "BuchungLoeschen(17,1,0)", "PlanungNrListeAktualisieren"}));
-    EXPECT_EQ(VoucherField("ZS_Referenz").toInt(), Buchung);
+    // The voucher names the stored plan, never the copy on screen.
+    EXPECT_EQ(VoucherField("ZS_Referenz").toInt(), Buchung + 1);
     EXPECT_EQ(VoucherField("Arbeitsart").toString(), QStringLiteral("Krone"));
     EXPECT_EQ(VoucherField("NichtGespeichert").toBool(), false);
     // The screen goes on under its number as a working copy; the stored
@@ -134,7 +135,7 @@ TEST_F(PlanSaveTest, AFailureDeletingTheReplacedBookingLeavesTheVoucherOnTheSave
     H->BelegVorhanden = true;
     Session->Failing = {QStringLiteral("BuchungLoeschen(17,1,0)")};
     EXPECT_THROW(S->btnOKClick(), Exception);
-    EXPECT_EQ(VoucherField("ZS_Referenz").toInt(), Buchung);
+    EXPECT_EQ(VoucherField("ZS_Referenz").toInt(), Buchung + 1);
     EXPECT_TRUE(S->Anzeige.BildschirmAktiv);
     EXPECT_FALSE(S->InternesSchreiben);
 }
